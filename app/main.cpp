@@ -1,0 +1,27 @@
+// gloomhold: the desktop game, or with --headless the same game without a window, driven by the
+// console.
+#include <fstream>
+#include <iostream>
+
+#include "headless.h"
+#include "options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::ParseOptions(args, error);
+    if (!options) {
+        std::cerr << "gloomhold: " << error << "\n" << app::UsageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "gloomhold " << GLOOMHOLD_VERSION << "\n";
+        return 0;
+    }
+    if (options->headless) return app::RunHeadless(*options);
+    return app::RunDesktop(*options);
+}

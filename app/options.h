@@ -1,0 +1,30 @@
+// Command-line options of the gloomhold executable.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> script;      // a file, or "-" for standard input
+    std::optional<std::filesystem::path> dataDir;
+    unsigned long long seed = 1;
+    float frameTime = 1.0f / 60.0f;
+    std::optional<std::string> scene;
+    bool strict = false;
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+// The app's first scene, and where the game's assets live.
+inline constexpr const char* kFirstScene = "Splash";
+std::filesystem::path AssetsDir();
+
+}  // namespace app

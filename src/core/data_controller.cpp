@@ -1,0 +1,46 @@
+// The progress store over the engine's settings store.
+#include "data_controller.h"
+
+#include <climits>
+
+#include "settings_store.h"
+#include "world.h"
+
+namespace {
+engine::SettingsStore& Store() { return engine::World::Current().settings(); }
+}  // namespace
+
+std::string DataController::ModeUnlockedKey(int m) { return "CurrentModeUnlocked" + std::to_string(m); }
+std::string DataController::LevelUnlockedKey(int m, int l) {
+    return "Mode" + std::to_string(m) + "Level" + std::to_string(l);
+}
+std::string DataController::LastUnlockedLevelKey(int m) { return "Mode" + std::to_string(m) + "LastUnlockedLevel"; }
+std::string DataController::PlayerUnlockedKey(int i) { return "PlayerUnlocked" + std::to_string(i); }
+
+int DataController::AddCoins(int balance, long long delta) {
+    long long sum = static_cast<long long>(balance) + delta;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
+int DataController::GetCoins() { return Store().GetInt("TotalCoins", 300); }
+void DataController::SetCoins(int coinsToAdd) { Store().SetInt("TotalCoins", AddCoins(GetCoins(), coinsToAdd)); }
+int DataController::GetCurrentMode() { return Store().GetInt("CurrentMode", 0); }
+void DataController::SetCurrentMode(int modeIndex) { Store().SetInt("CurrentMode", modeIndex); }
+int DataController::GetIfModeUnlocked(int modeIndex) { return Store().GetInt(ModeUnlockedKey(modeIndex), 0); }
+void DataController::SetModeUnlock(int modeIndex) { Store().SetInt(ModeUnlockedKey(modeIndex), 1); }
+int DataController::GetModeClickedFirstTime() { return Store().GetInt("GetModeClickedFirstTime", 0); }
+void DataController::SetModeClickedFirstTime() { Store().SetInt("GetModeClickedFirstTime", 1); }
+int DataController::Get_CheckLevelUnlocked(int m, int l) { return Store().GetInt(LevelUnlockedKey(m, l), 0); }
+void DataController::Set_LevelUnlock(int m, int l) { Store().SetInt(LevelUnlockedKey(m, l), 1); }
+int DataController::GetCurrentLevel() { return Store().GetInt("CurrentLevel", 0); }
+void DataController::SetCurrentLevel(int levelIndex) { Store().SetInt("CurrentLevel", levelIndex); }
+int DataController::GetLastUnlockedLevel(int m) { return Store().GetInt(LastUnlockedLevelKey(m), 0); }
+void DataController::SetLastUnlockedLevel(int m, int l) { Store().SetInt(LastUnlockedLevelKey(m), l); }
+float DataController::GetSoundVolume() { return Store().GetFloat("SoundVolume", 1.0f); }
+void DataController::SetSoundVolume(float v) { Store().SetFloat("SoundVolume", v); }
+float DataController::GetMusicVolume() { return Store().GetFloat("MusicVolume", 1.0f); }
+void DataController::SetMusicVolume(float v) { Store().SetFloat("MusicVolume", v); }
+int DataController::GetOpenModesPanel() { return Store().GetInt("OpenModesPanel", 0); }
+void DataController::SetOpenModesPanel(int value) { Store().SetInt("OpenModesPanel", value); }

@@ -1,0 +1,25 @@
+// Menu audio: the music and click sources, their switches, and the two volume sliders that are
+// copied into the sources and the progress store every frame.
+#pragma once
+#include "audio_source.h"
+#include "component.h"
+#include "widgets.h"
+
+class SoundController : public engine::Component {
+public:
+    engine::Ref<engine::AudioSource> music;
+    engine::Ref<engine::AudioSource> clickSound;
+    engine::Ref<engine::Slider> musicSlider;
+    engine::Ref<engine::Slider> soundSlider;
+
+    // The newest controller; an older one that still exists is destroyed when a new one registers.
+    inline static engine::Ref<SoundController> instance;
+
+    void OnCreate() override;
+    void OnFrame() override;
+    void ToggleMusic(bool turnOn);
+    void ToggleSound(bool turnOn);
+    void ClickSound();
+
+    static void Describe(engine::TypeBuilder<SoundController>& t);
+};

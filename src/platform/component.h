@@ -1,0 +1,57 @@
+// The base of every controller and engine component attached to a scene object. A component
+// overrides only the hooks it needs; the world calls them in the order written in ARCHITECTURE.md.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "handles.h"
+#include "reflection.h"
+#include "scheduler.h"
+#include "sequence.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+class Collider;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    virtual ~Component() = default;
+
+    // Hooks.
+    virtual void OnCreate() {}                    // once, when the object is first active
+    virtual void OnFirstFrame() {}                // before the first per-frame step
+    virtual void OnFrame() {}                     // every frame while active
+    virtual void OnPhysicsStep() {}               // every fixed step of game time while active
+    virtual void OnTriggerEnter(Collider&) {}     // another collider entered a trigger (ours or theirs)
+    virtual void OnTriggerStay(Collider&) {}      // ... and is still inside, every physics step
+    virtual void OnActivated() {}                 // the object became active in the hierarchy
+    virtual void OnDeactivated() {}               // the object stopped being active in the hierarchy
+    virtual void OnAppPause(bool /*paused*/) {}   // the app went to the background or came back
+    virtual void OnDestroyed() {}                 // the object is being freed
+
+    GameObject& object() const { return *object_; }
+    World& world() const;
+    const TypeInfo* type() const { return type_; }
+    std::string_view typeName() const;
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+    bool isActive() const;  // its object is active in the hierarchy
+
+    // Timed sequences owned by this component.
+    SequenceHandle StartSequence(Sequence s);
+    // Delayed call of one of this component's operations, by name, after game-time seconds.
+    void Invoke(std::string op, double delaySeconds);
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// The console: one command language that drives the game without a window. It reads a script or
+// standard input, runs frames at a fixed frame time, reads fields and calls operations by the names
+// of the code, presses buttons as a player would and walks the player with the character body.
+// Game subsystems add their own words with AddCommand.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "value.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Component;
+
+struct ConsoleOptions {
+    float frameTime = 1.0f / 60.0f;
+    bool strict = false;
+};
+
+class Console {
+public:
+    // A command's words after its name; returns false with a reason when it cannot run.
+    using Handler = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
+
+    Console(World& world, std::ostream& out, ConsoleOptions options = {});
+    ~Console();
+
+    void AddCommand(std::string name, Handler handler);
+    // Runs one line; false when the command could not run (printed as a console error).
+    bool RunLine(std::string_view line);
+    // Runs a whole script; the exit status: 1 after a failed expect or (strict) a console error.
+    int RunScript(std::istream& in);
+    // One frame of the fixed frame time, as every command that advances time does.
+    void Frame();
+
+    bool quitRequested() const { return quit_; }
+    bool stopped() const { return stopped_; }
+    int exitStatus() const { return exitStatus_; }
+    std::ostream& out() { return out_; }
+    World& world() { return world_; }
+    void Print(const std::string& line);
+
+    // Address resolution, shared with the game's own console words.
+    std::optional<Value> Resolve(std::string_view address, std::string& error) const;
+    GameObject* ResolveObject(std::string_view address, std::string& error) const;
+    template <class T> T* ResolveComponent(std::string_view address, std::string& error) const;
+
+private:
+    bool Run(const std::vector<std::string>& words, const std::string& rest, std::string& error);
+    bool Query(const std::vector<std::string>& words, const std::string& rest, std::string& value, std::string& error);
+    bool Player(const std::vector<std::string>& args, std::string& error);
+    bool Prefs(const std::vector<std::string>& args, const std::string& rest, std::string& error);
+    bool Call(const std::vector<std::string>& args, std::string& error);
+    bool Set(const std::vector<std::string>& args, const std::string& rest, std::string& error);
+    bool Expect(const std::string& rest, std::string& error);
+
+    World& world_;
+    std::ostream& out_;
+    ConsoleOptions options_;
+    std::map<std::string, Handler> commands_;
+    int sinkId_ = -1;
+    int lineNo_ = 0;
+    int exitStatus_ = 0;
+    bool quit_ = false;
+    bool stopped_ = false;
+};
+
+template <class T> T* Console::ResolveComponent(std::string_view address, std::string& error) const {
+    GameObject* o = ResolveObject(address, error);
+    if (!o) return nullptr;
+    T* c = o->template GetComponent<T>();
+    if (!c) error = std::string(address) + " has no such widget or component";
+    return c;
+}
+
+// Game subsystems add their console words from static initialisers; every console gets them.
+using ConsoleExtension = std::function<void(Console&)>;
+struct ConsoleExtensionRegistrar {
+    explicit ConsoleExtensionRegistrar(ConsoleExtension e);
+};
+
+// Splits a command line into words; text after the command's fixed words keeps its spaces.
+std::vector<std::string> SplitWords(std::string_view line);
+
+}  // namespace engine

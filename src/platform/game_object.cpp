@@ -1,0 +1,168 @@
+// Scene objects: transform maths, hierarchy, activation and components.
+#include "game_object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "world.h"
+
+namespace engine {
+
+std::weak_ptr<const void> WeakTokenOf(const GameObject* p) { return p->weak_from_this(); }
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+
+GameObject::~GameObject() = default;
+
+glm::mat4 GameObject::WorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(glm::mat4(1.0f), localScale);
+    return parent_ ? parent_->WorldMatrix() * local : local;
+}
+
+glm::vec3 GameObject::Position() const {
+    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+glm::quat GameObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
+
+void GameObject::SetPosition(const glm::vec3& world) {
+    localPosition = parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+void GameObject::SetRotation(const glm::quat& world) {
+    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
+}
+
+glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 GameObject::Right() const { return Rotation() * glm::vec3(-1, 0, 0); }
+glm::vec3 GameObject::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this) return;
+    glm::vec3 p = Position();
+    glm::quat r = Rotation();
+    bool wasActive = activeInHierarchy();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        SetPosition(p);
+        SetRotation(r);
+    }
+    if (live_) {
+        bool nowActive = activeInHierarchy();
+        if (!wasActive && nowActive) BecameActive();
+        if (wasActive && !nowActive) BecameInactive();
+    }
+}
+
+GameObject* GameObject::FindChild(std::string_view n) const {
+    for (auto* c : children_)
+        if (c->name == n) return c;
+    return nullptr;
+}
+
+std::string GameObject::Path() const { return (parent_ ? parent_->Path() : std::string()) + "/" + name; }
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == active_ || destroyed_) {
+        active_ = destroyed_ ? active_ : active;
+        return;
+    }
+    bool parentActive = !parent_ || parent_->activeInHierarchy();
+    active_ = active;
+    if (!live_ || !parentActive) return;
+    if (active) BecameActive();
+    else BecameInactive();
+}
+
+void GameObject::BecameActive() {
+    // Creation steps first, for the whole subtree, then the activation hooks.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->active_ || o->destroyed_) continue;
+        subtree.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            auto c = o->components_[i];  // keep alive while its hook runs
+            if (c->created_ || !o->activeInHierarchy()) continue;
+            c->created_ = true;
+            c->OnCreate();
+        }
+    }
+    for (GameObject* o : subtree) {
+        if (!o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            auto c = o->components_[i];
+            c->OnActivated();
+        }
+    }
+}
+
+void GameObject::BecameInactive() {
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->active_ && o != this) continue;  // was not active in the hierarchy
+        subtree.push_back(o);
+        for (auto* ch : o->children_) stack.push_back(ch);
+    }
+    world_->scheduler().StopOwned([&](const Component& c) {
+        return std::find(subtree.begin(), subtree.end(), &c.object()) != subtree.end();
+    });
+    for (GameObject* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            auto c = o->components_[i];
+            if (c->created_) c->OnDeactivated();
+        }
+}
+
+void GameObject::KeepAcrossLoads() {
+    // Only a root survives a load; a kept child takes its whole root with it, as players expect
+    // of a kept object's parent chain.
+    GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->kept_ = true;
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (c->type_ == &type || (type.isInstance && type.isInstance(*c))) return c.get();
+    return nullptr;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    auto c = type.create();
+    Component* raw = c.get();
+    Attach(std::move(c), &type);
+    return raw;
+}
+
+void GameObject::Attach(std::shared_ptr<Component> c, const TypeInfo* type) {
+    c->object_ = this;
+    c->type_ = type;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    if (live_ && activeInHierarchy()) {
+        raw->created_ = true;
+        raw->OnCreate();
+        raw->OnActivated();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+// A scene object: name, tag, layer, transform with a parent, an active flag and components.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "component.h"
+#include "handles.h"
+
+namespace engine {
+
+class World;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    // Cleared by "stop drawing": the object stays active but the renderer skips it.
+    bool drawn = true;
+
+    // Transform, relative to the parent.
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    glm::mat4 WorldMatrix() const;
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(const glm::quat& world);
+    glm::vec3 Forward() const;  // rotation applied to +Z
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Re-parents; keeps the world pose when keepWorld is set.
+    void SetParent(GameObject* parent, bool keepWorld = false);
+    GameObject* FindChild(std::string_view name) const;
+    std::string Path() const;  // "/Root/Child"
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    bool destroyed() const { return destroyed_; }
+    bool keptAcrossLoads() const { return kept_; }
+    void KeepAcrossLoads();
+
+    World& world() const { return *world_; }
+
+    template <class T> T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T> T* GetComponentInChildren() const;
+    Component* GetComponent(const TypeInfo& type) const;
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+    template <class T> T* AddComponent() {
+        auto c = std::make_shared<T>();
+        T* raw = c.get();
+        Attach(std::move(c), TypeRegistry::Get().Of<T>());
+        return raw;
+    }
+    Component* AddComponent(const TypeInfo& type);
+
+private:
+    friend class World;
+    void Attach(std::shared_ptr<Component> c, const TypeInfo* type);
+    // Runs creation (and activation) hooks for this subtree after it became active in the hierarchy.
+    void BecameActive();
+    void BecameInactive();
+
+    World* world_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool kept_ = false;
+    bool live_ = false;  // registered in the world (false while a scene is being built)
+};
+
+template <class T> T* GameObject::GetComponentInChildren() const {
+    if (auto p = GetComponent<T>()) return p;
+    for (auto* ch : children_)
+        if (auto p = ch->GetComponentInChildren<T>()) return p;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+// Colliders, ray casts, trigger contacts and the character body.
+#include "physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game_object.h"
+#include "world.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- colliders
+
+void Collider::OnCreate() { world().physics().Add(this); }
+void Collider::OnDestroyed() { world().physics().Remove(this); }
+
+physics::Obb BoxCollider::WorldBox() const {
+    const GameObject& o = object();
+    glm::mat4 m = o.WorldMatrix();
+    glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    physics::Obb b;
+    b.center = glm::vec3(m * glm::vec4(center, 1.0f));
+    b.rotation = o.Rotation();
+    b.halfExtents = glm::abs(size * scale) * 0.5f;
+    return b;
+}
+
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
+    t.field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size)
+        .field("isTrigger", &BoxCollider::isTrigger)
+        .field("dynamic", &BoxCollider::dynamic);
+}
+ENGINE_COMPONENT(BoxCollider)
+
+// ---------------------------------------------------------------- character body
+
+namespace {
+float YawOf(const glm::quat& q) {
+    glm::vec3 f = q * glm::vec3(0, 0, 1);
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+}  // namespace
+
+physics::Capsule CharacterBody::WorldCapsule() const {
+    glm::vec3 feet = object().Position();
+    return physics::Capsule{feet + glm::vec3(0, radius, 0), feet + glm::vec3(0, height - radius, 0), radius};
+}
+
+physics::Obb CharacterBody::WorldBox() const {
+    glm::vec3 feet = object().Position();
+    return physics::Obb{feet + glm::vec3(0, height * 0.5f, 0), glm::quat(1, 0, 0, 0), glm::vec3(radius, height * 0.5f, radius)};
+}
+
+void CharacterBody::OnCreate() {
+    Collider::OnCreate();
+    dynamic = true;
+    stamina = staminaSeconds;
+}
+
+void CharacterBody::OnPhysicsStep() {
+    physics::MotorSettings s;
+    s.walkSpeed = walkSpeed;
+    s.sprintSpeed = sprintSpeed;
+    s.radius = radius;
+    s.height = height;
+    s.staminaSeconds = staminaSeconds;
+    s.sprintCooldownSeconds = sprintCooldownSeconds;
+    s.sprintAllowed = sprintAllowed;
+    physics::CharacterMotor motor(s);
+
+    // The transform is the truth: a teleport (placing the player) moved it since the last step.
+    state_.position = object().Position();
+    state_.yawDeg = YawOf(object().Rotation());
+    state_.pitchDeg = pitchDeg;
+    state_.verticalVelocity = verticalVelocity_;
+    state_.stamina = stamina;
+    state_.cooldownLeft = cooldownLeft_;
+    state_.grounded = grounded;
+
+    PlayerInput& in = world().input();
+    physics::MotorInput mi;
+    mi.forward = in.forward;
+    mi.right = in.right;
+    mi.yawDeltaDeg = in.yawDeltaDeg;
+    mi.pitchDeltaDeg = in.pitchDeltaDeg;
+    mi.sprintHeld = in.sprintHeld;
+    in.yawDeltaDeg = 0;
+    in.pitchDeltaDeg = 0;
+
+    static thread_local std::vector<physics::Obb> solids;
+    solids.clear();
+    world().physics().CollectSolids(solids, this);
+    motor.Step(state_, mi, World::kPhysicsStep, solids);
+
+    object().SetPosition(state_.position);
+    object().SetRotation(glm::angleAxis(glm::radians(state_.yawDeg), glm::vec3(0, 1, 0)));
+    pitchDeg = state_.pitchDeg;
+    if (GameObject* v = view.get()) v->localRotation = glm::angleAxis(glm::radians(-pitchDeg), glm::vec3(1, 0, 0));
+    verticalVelocity_ = state_.verticalVelocity;
+    stamina = state_.stamina;
+    cooldownLeft_ = state_.cooldownLeft;
+    grounded = state_.grounded;
+    walking = state_.walking;
+    sprinting = state_.sprinting;
+    if (auto* l = dynamic_cast<MotorListener*>(motorListener.get())) l->OnMotorStep(walking, sprinting);
+}
+
+void CharacterBody::Describe(TypeBuilder<CharacterBody>& t) {
+    t.field("walkSpeed", &CharacterBody::walkSpeed)
+        .field("sprintSpeed", &CharacterBody::sprintSpeed)
+        .field("radius", &CharacterBody::radius)
+        .field("height", &CharacterBody::height)
+        .field("staminaSeconds", &CharacterBody::staminaSeconds)
+        .field("sprintCooldownSeconds", &CharacterBody::sprintCooldownSeconds)
+        .field("sprintAllowed", &CharacterBody::sprintAllowed)
+        .field("view", &CharacterBody::view)
+        .field("motorListener", &CharacterBody::motorListener)
+        .field("grounded", &CharacterBody::grounded)
+        .field("walking", &CharacterBody::walking)
+        .field("sprinting", &CharacterBody::sprinting)
+        .field("stamina", &CharacterBody::stamina)
+        .field("pitchDeg", &CharacterBody::pitchDeg);
+}
+ENGINE_COMPONENT(CharacterBody)
+
+// ---------------------------------------------------------------- physics
+
+void Physics::Add(Collider* c) {
+    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+}
+
+void Physics::Remove(Collider* c) { std::erase(colliders_, c); }
+
+void Physics::Clear() {
+    colliders_.clear();
+    contacts_.clear();
+}
+
+std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                           unsigned layerMask) const {
+    glm::vec3 dir = glm::length(direction) > 0 ? glm::normalize(direction) : glm::vec3(0, 0, 1);
+    std::optional<RaycastHit> best;
+    for (Collider* c : colliders_) {
+        if (c->IsCapsule() || !c->isActive()) continue;
+        GameObject& o = c->object();
+        if (!(layerMask & (1u << o.layer))) continue;
+        auto hit = physics::RayCast(origin, dir, maxDistance, c->WorldBox());
+        if (hit && (!best || hit->distance < best->distance))
+            best = RaycastHit{c, &o, hit->distance, hit->point};
+    }
+    return best;
+}
+
+void Physics::CollectSolids(std::vector<physics::Obb>& out, const Collider* except) const {
+    for (Collider* c : colliders_)
+        if (c != except && !c->isTrigger && !c->IsCapsule() && c->isActive()) out.push_back(c->WorldBox());
+}
+
+namespace {
+bool Touching(const Collider& a, const Collider& b) {
+    if (a.IsCapsule()) return physics::Overlap(a.WorldCapsule(), b.WorldBox());
+    if (b.IsCapsule()) return physics::Overlap(b.WorldCapsule(), a.WorldBox());
+    return physics::Overlap(a.WorldBox(), b.WorldBox());
+}
+
+void Notify(Collider& self, Collider& other, bool enter) {
+    auto& comps = self.object().components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        auto c = comps[i];
+        if (!c->created()) continue;
+        if (enter) c->OnTriggerEnter(other);
+        else c->OnTriggerStay(other);
+    }
+}
+}  // namespace
+
+void Physics::DetectTriggers() {
+    std::vector<std::pair<ComponentRef, ComponentRef>> now;
+    const std::vector<Collider*> all = colliders_;  // hooks may add or remove colliders
+    for (Collider* t : all) {
+        if (!t->isTrigger || !t->isActive()) continue;
+        for (Collider* c : all) {
+            if (c == t || !c->isActive() || &c->object() == &t->object()) continue;
+            if (!t->dynamic && !c->dynamic) continue;
+            if (c->isTrigger && c < t) continue;  // a pair of triggers is one contact
+            if (!Touching(*t, *c)) continue;
+            now.emplace_back(ComponentRef(t), ComponentRef(c));
+        }
+    }
+    auto wasTouching = [&](const std::pair<ComponentRef, ComponentRef>& p) {
+        for (auto& q : contacts_)
+            if (q.first.get() == p.first.get() && q.second.get() == p.second.get()) return true;
+        return false;
+    };
+    std::vector<bool> entered(now.size());
+    for (size_t i = 0; i < now.size(); ++i) entered[i] = !wasTouching(now[i]);
+    contacts_ = now;
+    for (size_t i = 0; i < now.size(); ++i) {
+        auto* t = static_cast<Collider*>(now[i].first.get());
+        auto* c = static_cast<Collider*>(now[i].second.get());
+        if (!t || !c || !t->isActive() || !c->isActive()) continue;
+        Notify(*t, *c, entered[i]);
+        if (!c->isActive() || !t->isActive()) continue;
+        Notify(*c, *t, entered[i]);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// What the renderer needs to know about cameras, lights and simple shapes. Plain state without
+// per-frame work: the desktop reads it each frame, the console reads and sets it by name.
+#pragma once
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "component.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    float fov = 60.0f;  // vertical, degrees
+    float nearPlane = 0.1f;
+    float farPlane = 1000.0f;
+    bool occlusionCulling = true;
+    // The camera the desktop draws from; without one marked, it uses the first camera it finds.
+    bool isMain = false;
+
+    void SetOcclusionCulling(bool on) { occlusionCulling = on; }
+
+    static void Describe(TypeBuilder<Camera>& t);
+};
+
+class Light : public Component {
+public:
+    std::string kind = "point";  // "point", "spot" or "ambient"
+    glm::vec3 color{1.0f};
+    float intensity = 1.0f;
+    float range = 10.0f;      // metres; point and spot lights
+    float spotAngle = 30.0f;  // full cone angle, degrees; spot lights
+
+    static void Describe(TypeBuilder<Light>& t);
+};
+
+class Shape : public Component {
+public:
+    std::string kind = "box";  // "box", "plane", "cylinder", "sphere" or "figure"
+    glm::vec3 color{1.0f};
+    glm::vec3 emission{0.0f};
+    glm::vec3 size{1.0f};  // metres, before the object's scale
+    std::string figure;    // for kind "figure": which character ("friend", "ghost", "bat", ...)
+
+    static void Describe(TypeBuilder<Shape>& t);
+};
+
+}  // namespace engine

@@ -1,0 +1,437 @@
+// Scene files to objects, and copies of objects at run time.
+#include "scene_loader.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "component.h"
+#include "game_object.h"
+#include "log.h"
+#include "world.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxDepth = 200;          // nesting beyond this is refused before parsing
+constexpr int kMaxTemplateDepth = 16;   // templates that use templates
+
+// Deeply nested text would exhaust the stack of any recursive reader; count brackets first.
+bool NestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escape = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escape) escape = false;
+            else if (ch == '\\') escape = true;
+            else if (ch == '"') inString = false;
+            continue;
+        }
+        if (ch == '"') inString = true;
+        else if (ch == '[' || ch == '{') { if (++depth > limit) return false; }
+        else if (ch == ']' || ch == '}') --depth;
+    }
+    return true;
+}
+
+struct PendingField {
+    std::shared_ptr<Component> component;
+    const FieldInfo* field;
+    const json* value;
+    std::string scope;   // id prefix of the template copy the value came from
+    std::string where;   // object path for messages
+};
+
+class Builder {
+public:
+    Builder(World& world, std::string file, const json& templates)
+        : world_(world), file_(std::move(file)), templates_(templates) {}
+
+    void Error(const std::string& where, const std::string& what) {
+        ++build_.errors;
+        DefaultLog().Error("scene " + file_ + ": " + where + ": " + what);
+    }
+
+    // Merges a template under an object description: the object's own keys win, components of a
+    // type the template has are merged field by field, children are appended.
+    bool Expand(const json& in, json& out, const std::string& where, int depth) {
+        if (!in.contains("template")) { out = in; return true; }
+        if (!in["template"].is_string()) { Error(where, "\"template\" must be a name"); out = in; return false; }
+        std::string name = in["template"];
+        if (depth > kMaxTemplateDepth) { Error(where, "templates nested too deep at " + name); return false; }
+        if (!templates_.is_object() || !templates_.contains(name) || !templates_[name].is_object()) {
+            Error(where, "unknown template " + name);
+            out = in;
+            out.erase("template");
+            return false;
+        }
+        json base;
+        if (!Expand(templates_[name], base, where, depth + 1)) return false;
+        out = base;
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            if (it.key() == "template") continue;
+            if (it.key() == "components" && it->is_array() && base.contains("components") && base["components"].is_array()) {
+                json merged = base["components"];
+                for (const auto& c : *it) {
+                    bool done = false;
+                    if (c.is_object() && c.contains("type"))
+                        for (auto& m : merged)
+                            if (m.is_object() && m.value("type", json()) == c["type"]) {
+                                for (auto f = c.begin(); f != c.end(); ++f) m[f.key()] = *f;
+                                done = true;
+                                break;
+                            }
+                    if (!done) merged.push_back(c);
+                }
+                out["components"] = merged;
+            } else if (it.key() == "children" && it->is_array() && base.contains("children") && base["children"].is_array()) {
+                json merged = base["children"];
+                for (const auto& c : *it) merged.push_back(c);
+                out["children"] = merged;
+            } else {
+                out[it.key()] = *it;
+            }
+        }
+        return true;
+    }
+
+    static bool ReadVec3(const json& j, glm::vec3& out) {
+        if (j.is_number()) { out = glm::vec3(j.get<float>()); return true; }
+        if (!j.is_array() || j.size() != 3) return false;
+        for (int i = 0; i < 3; ++i) {
+            if (!j[i].is_number()) return false;
+            out[i] = j[i].get<float>();
+        }
+        return true;
+    }
+
+    GameObject* BuildObject(const json& raw, GameObject* parent, const std::string& scope, int depth) {
+        std::string where = (parent ? parent->Path() : std::string()) + "/" +
+                            (raw.is_object() ? raw.value("name", std::string("?")) : std::string("?"));
+        if (!raw.is_object()) { Error(where, "an object must be a JSON object"); return nullptr; }
+        if (depth > kMaxDepth) { Error(where, "objects nested too deep"); return nullptr; }
+        json j;
+        Expand(raw, j, where, 0);
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
+        auto o = std::make_shared<GameObject>(world_, name);
+        GameObject* obj = o.get();
+        if (parent) obj->SetParent(parent);
+        where = obj->Path();
+        build_.objects.push_back(o);
+
+        std::string idScope = scope;
+        if (j.contains("id")) {
+            if (!j["id"].is_string()) Error(where, "\"id\" must be text");
+            else {
+                std::string id = scope.empty() ? j["id"].get<std::string>() : scope + "/" + j["id"].get<std::string>();
+                if (objectsById_.count(id)) Error(where, "duplicate id " + id);
+                objectsById_[id] = obj;
+                // Ids inside a template copy are scoped by the copy's id.
+                if (raw.contains("template")) idScope = id;
+            }
+        }
+        auto str = [&](const char* key, std::string& out) {
+            if (!j.contains(key)) return;
+            if (j[key].is_string()) out = j[key];
+            else Error(where, std::string("\"") + key + "\" must be text");
+        };
+        str("tag", obj->tag);
+        if (j.contains("layer")) {
+            if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() < 32) obj->layer = j["layer"];
+            else Error(where, "\"layer\" must be a whole number from 0 to 31");
+        }
+        auto flag = [&](const char* key, bool def) {
+            if (!j.contains(key)) return def;
+            if (j[key].is_boolean()) return j[key].get<bool>();
+            Error(where, std::string("\"") + key + "\" must be true or false");
+            return def;
+        };
+        obj->SetActive(flag("active", true));
+        obj->drawn = flag("drawn", true);
+        if (flag("keep", false)) obj->KeepAcrossLoads();
+        glm::vec3 v;
+        if (j.contains("position")) {
+            if (ReadVec3(j["position"], v)) obj->localPosition = v;
+            else Error(where, "\"position\" must be [x, y, z]");
+        }
+        if (j.contains("rotation")) {
+            if (ReadVec3(j["rotation"], v)) obj->localRotation = SceneLoader::EulerDegrees(v);
+            else Error(where, "\"rotation\" must be [x, y, z] in degrees");
+        }
+        if (j.contains("scale")) {
+            if (ReadVec3(j["scale"], v)) obj->localScale = v;
+            else Error(where, "\"scale\" must be [x, y, z] or a number");
+        }
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) Error(where, "\"components\" must be a list");
+            else
+                for (const auto& cj : j["components"]) BuildComponent(cj, *obj, idScope, where);
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) Error(where, "\"children\" must be a list");
+            else
+                for (const auto& ch : j["children"]) BuildObject(ch, obj, idScope, depth + 1);
+        }
+        return obj;
+    }
+
+    void BuildComponent(const json& cj, GameObject& obj, const std::string& scope, const std::string& where) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            Error(where, "a component needs a \"type\"");
+            return;
+        }
+        std::string type = cj["type"];
+        const TypeInfo* info = TypeRegistry::Get().Find(type);
+        if (!info) {
+            Error(where, "unknown component type " + type);
+            return;
+        }
+        Component* c = obj.AddComponent(*info);
+        std::shared_ptr<Component> sc = c->shared_from_this();
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            if (it.key() == "type") continue;
+            if (it.key() == "id") {
+                if (!it->is_string()) { Error(where, type + ": \"id\" must be text"); continue; }
+                std::string id = scope.empty() ? it->get<std::string>() : scope + "/" + it->get<std::string>();
+                if (componentsById_.count(id) || objectsById_.count(id)) Error(where, "duplicate id " + id);
+                componentsById_[id] = c;
+                continue;
+            }
+            const FieldInfo* f = info->Field(it.key());
+            if (!f) {
+                Error(where, type + ": unknown field " + it.key());
+                continue;
+            }
+            pending_.push_back(PendingField{sc, f, &*it, scope, where});
+        }
+    }
+
+    // Values are converted once every object exists, so references can point forwards.
+    bool Convert(const json& j, Kind kind, Kind element, const TypeInfo* refType, const std::string& scope,
+                 Value& out, std::string& why) {
+        switch (kind) {
+            case Kind::Bool:
+                if (!j.is_boolean()) { why = "wants true or false"; return false; }
+                out = Value(j.get<bool>());
+                return true;
+            case Kind::Int:
+                if (j.is_number_integer()) {
+                    auto n = j.get<long long>();
+                    if (n < INT32_MIN || n > INT32_MAX) { why = "number out of range"; return false; }
+                    out = Value(static_cast<int>(n));
+                    return true;
+                }
+                why = "wants a whole number";
+                return false;
+            case Kind::Float:
+                if (!j.is_number()) { why = "wants a number"; return false; }
+                out = Value(j.get<float>());
+                return true;
+            case Kind::String:
+                if (!j.is_string()) { why = "wants text"; return false; }
+                out = Value(j.get<std::string>());
+                return true;
+            case Kind::Vec3: {
+                glm::vec3 v;
+                if (!ReadVec3(j, v)) { why = "wants [x, y, z]"; return false; }
+                out = Value(v);
+                return true;
+            }
+            case Kind::Object:
+            case Kind::Component: {
+                if (j.is_null()) { out = Value(); return true; }
+                std::string id;
+                if (j.is_object() && j.contains("ref") && j["ref"].is_string()) id = j["ref"];
+                else if (j.is_string() && !j.get<std::string>().empty() && j.get<std::string>()[0] == '@')
+                    id = j.get<std::string>().substr(1);
+                else { why = "wants a reference {\"ref\": id}"; return false; }
+                GameObject* o = nullptr;
+                Component* c = nullptr;
+                for (std::string s = scope;; ) {
+                    std::string key = s.empty() ? id : s + "/" + id;
+                    if (auto it = objectsById_.find(key); it != objectsById_.end()) { o = it->second; break; }
+                    if (auto it = componentsById_.find(key); it != componentsById_.end()) { c = it->second; break; }
+                    if (s.empty()) break;
+                    auto slash = s.rfind('/');
+                    s = slash == std::string::npos ? std::string() : s.substr(0, slash);
+                }
+                if (!o && !c) { why = "no object with id '" + id + "'"; return false; }
+                if (kind == Kind::Object) {
+                    out = Value(ObjectRef(o ? o : &c->object()));
+                    return true;
+                }
+                if (!c) {
+                    c = refType ? o->GetComponent(*refType) : (o->components().empty() ? nullptr : o->components()[0].get());
+                    if (!c) { why = "object '" + id + "' has no " + (refType ? refType->name : std::string("component")); return false; }
+                } else if (refType && refType->isInstance && !refType->isInstance(*c)) {
+                    Component* sibling = c->object().GetComponent(*refType);
+                    if (!sibling) { why = "'" + id + "' is not a " + refType->name; return false; }
+                    c = sibling;
+                }
+                out = Value(ComponentRef(c));
+                return true;
+            }
+            case Kind::List: {
+                if (!j.is_array()) { why = "wants a list"; return false; }
+                ValueList list;
+                list.reserve(j.size());
+                for (size_t i = 0; i < j.size(); ++i) {
+                    Value e;
+                    std::string inner;
+                    if (!Convert(j[i], element, Kind::None, refType, scope, e, inner)) {
+                        // A missing reference in a list stays as an empty entry, like a single field.
+                        if (element == Kind::Object || element == Kind::Component) {
+                            Error(currentWhere_, currentField_ + "[" + std::to_string(i) + "]: " + inner);
+                            list.emplace_back();
+                            continue;
+                        }
+                        why = "[" + std::to_string(i) + "] " + inner;
+                        return false;
+                    }
+                    list.push_back(std::move(e));
+                }
+                out = Value(std::move(list));
+                return true;
+            }
+            case Kind::Binding: {
+                if (!j.is_object() || !j.contains("op") || !j["op"].is_string() || !j.contains("target")) {
+                    why = "wants {\"target\": \"@id\", \"op\": name, \"arg\": value}";
+                    return false;
+                }
+                std::string op = j["op"];
+                Value target;
+                if (!Convert(j["target"], Kind::Object, Kind::None, nullptr, scope, target, why)) return false;
+                // The target is the first component of that object that has the operation.
+                Component* c = nullptr;
+                if (auto o = target.as<ObjectRef>(); o && *o)
+                    for (auto& comp : (*o)->components())
+                        if (comp->type() && comp->type()->Op(op)) { c = comp.get(); break; }
+                if (!c) { why = "the target has no operation " + op; return false; }
+                std::string arg;
+                if (j.contains("arg")) {
+                    const json& a = j["arg"];
+                    if (a.is_string()) arg = a.get<std::string>();
+                    else if (a.is_boolean()) arg = a.get<bool>() ? "true" : "false";
+                    else if (a.is_number()) arg = a.dump();
+                    else { why = "\"arg\" must be text, a number or true/false"; return false; }
+                }
+                out = Value(ValueList{Value(ComponentRef(c)), Value(op), Value(arg)});
+                return true;
+            }
+            default:
+                why = "cannot be set from a scene file";
+                return false;
+        }
+    }
+
+    void ResolveFields() {
+        for (auto& p : pending_) {
+            currentWhere_ = p.where;
+            currentField_ = std::string(p.component->typeName()) + "." + p.field->name;
+            Value v;
+            std::string why;
+            if (!Convert(*p.value, p.field->kind, p.field->element, p.field->refType, p.scope, v, why)) {
+                Error(p.where, currentField_ + ": " + why + "; left as it was");
+                continue;
+            }
+            if (!p.field->set(*p.component, v)) Error(p.where, currentField_ + ": value of the wrong kind; left as it was");
+        }
+    }
+
+    SceneBuild build_;
+
+private:
+    World& world_;
+    std::string file_;
+    const json& templates_;
+    std::unordered_map<std::string, GameObject*> objectsById_;
+    std::unordered_map<std::string, Component*> componentsById_;
+    std::vector<PendingField> pending_;
+    std::string currentWhere_, currentField_;
+};
+
+}  // namespace
+
+glm::quat SceneLoader::EulerDegrees(const glm::vec3& xyz) {
+    glm::vec3 r = glm::radians(xyz);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+std::unique_ptr<SceneBuild> SceneLoader::Build(World& world, std::string_view text, const std::string& file) {
+    if (!NestingWithin(text, kMaxDepth * 4)) {
+        DefaultLog().Error("scene " + file + ": nested too deep; not loaded");
+        return nullptr;
+    }
+    json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (doc.is_discarded()) {
+        DefaultLog().Error("scene " + file + ": not valid JSON; not loaded");
+        return nullptr;
+    }
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        DefaultLog().Error("scene " + file + ": wants an object with an \"objects\" list; not loaded");
+        return nullptr;
+    }
+    static const json kNoTemplates = json::object();
+    const json& templates = doc.contains("templates") ? doc["templates"] : kNoTemplates;
+    Builder b(world, file, templates);
+    for (const auto& o : doc["objects"]) b.BuildObject(o, nullptr, "", 0);
+    b.ResolveFields();
+    return std::make_unique<SceneBuild>(std::move(b.build_));
+}
+
+std::vector<std::shared_ptr<GameObject>> SceneLoader::Copy(World& world, const GameObject& original) {
+    std::vector<std::shared_ptr<GameObject>> out;
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+
+    std::function<void(const GameObject&, GameObject*)> copy = [&](const GameObject& src, GameObject* parent) {
+        auto o = std::make_shared<GameObject>(world, src.name);
+        GameObject* dst = o.get();
+        out.push_back(o);
+        objects[&src] = dst;
+        dst->tag = src.tag;
+        dst->layer = src.layer;
+        dst->drawn = src.drawn;
+        dst->localPosition = src.localPosition;
+        dst->localRotation = src.localRotation;
+        dst->localScale = src.localScale;
+        dst->SetActive(src.activeSelf());
+        if (parent) dst->SetParent(parent);
+        for (auto& c : src.components()) {
+            if (!c->type() || !c->type()->create) continue;
+            Component* nc = dst->AddComponent(*c->type());
+            components[c.get()] = nc;
+            pairs.emplace_back(c.get(), nc);
+        }
+        for (auto* ch : src.children()) copy(*ch, dst);
+    };
+    copy(original, nullptr);
+
+    std::function<Value(const Value&)> remap = [&](const Value& v) -> Value {
+        if (auto o = v.as<ObjectRef>()) {
+            auto it = objects.find(o->get());
+            return it != objects.end() ? Value(ObjectRef(it->second)) : v;
+        }
+        if (auto c = v.as<ComponentRef>()) {
+            auto it = components.find(c->get());
+            return it != components.end() ? Value(ComponentRef(it->second)) : v;
+        }
+        if (auto l = v.list()) {
+            ValueList nl;
+            for (auto& e : *l) nl.push_back(remap(e));
+            return Value(std::move(nl));
+        }
+        return v;
+    };
+    for (auto& [src, dst] : pairs)
+        for (const auto& f : src->type()->fields) f.set(*dst, remap(f.get(*src)));
+    return out;
+}
+
+}  // namespace engine

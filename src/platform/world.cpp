@@ -1,0 +1,391 @@
+// The world and its frame. One frame, in order:
+//   1. pending scene load (replace the scene; creation steps of its active objects, file order)
+//   2. advance time (frame time x time scale)
+//   3. first-frame steps of components that are active and have not had one
+//   4. fixed physics steps of 0.02 s game time: physics steps of components, then trigger contacts
+//   5. per-frame steps
+//   6. timed sequences and delayed calls that are due
+//   7. free the objects destroyed this frame
+//   8. let the settings store save in the background when a change is a second old
+#include "world.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "log.h"
+#include "physics.h"
+#include "scene_loader.h"
+#include "settings_store.h"
+
+namespace engine {
+
+namespace {
+World* g_world = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 16;
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+}  // namespace
+
+World& World::Current() { return *g_world; }
+bool World::HasCurrent() { return g_world != nullptr; }
+
+World::World(WorldOptions options)
+    : options_(std::move(options)),
+      scheduler_(std::make_shared<Scheduler>()),
+      physics_(std::make_unique<Physics>()),
+      settings_(std::make_unique<SettingsStore>(DefaultLog())),
+      rng_(options_.seed) {
+    previous_ = g_world;
+    g_world = this;
+    Scheduler::SetCurrent(scheduler_.get());
+    if (!options_.dataDir.empty()) settings_->Open(options_.dataDir);
+}
+
+World::~World() {
+    Unload();
+    for (auto& o : objects_) o->live_ = false;
+    objects_.clear();
+    scheduler_->Clear();
+    physics_->Clear();
+    settings_->Flush();
+    g_world = previous_;
+    Scheduler::SetCurrent(previous_ ? previous_->scheduler_.get() : nullptr);
+}
+
+Log& World::log() { return DefaultLog(); }
+
+int World::RandomRange(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(rng_);
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::RunFrame(float frameSeconds) {
+    Scheduler::SetCurrent(scheduler_.get());
+    // 1. pending scene load
+    StepAsyncLoad();
+    ApplyPendingLoad();
+    // 2. time
+    ++frame_;
+    unscaledDelta_ = frameSeconds;
+    deltaTime_ = frameSeconds * std::max(0.0f, timeScale);
+    gameTime_ += deltaTime_;
+    realTime_ += frameSeconds;
+    scheduler_->SetClock(gameTime_, frame_);
+    // 3. first-frame steps
+    RunFirstFrameSteps();
+    // 4. physics
+    RunPhysicsSteps();
+    // 5. per-frame steps (objects added during the pass join next frame)
+    const size_t n = objects_.size();
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->started_ && o->activeInHierarchy()) c->OnFrame();
+        }
+    }
+    // 6. sequences and delayed calls
+    scheduler_->RunDue();
+    // 7. destroyed objects
+    FreeDestroyed();
+    // 8. settings
+    settings_->Tick(realTime_);
+}
+
+void World::RunFirstFrameSteps() {
+    // Objects activated by a first-frame step start in the same pass.
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            for (size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
+                if (!c->created_ || c->started_ || !o->activeInHierarchy()) continue;
+                c->started_ = true;
+                any = true;
+                c->OnFirstFrame();
+            }
+        }
+        if (!any) break;
+    }
+}
+
+void World::RunPhysicsSteps() {
+    physicsAccumulator_ += deltaTime_;
+    int steps = 0;
+    while (physicsAccumulator_ + 1e-7 >= kPhysicsStep && steps < kMaxPhysicsStepsPerFrame) {
+        physicsAccumulator_ -= kPhysicsStep;
+        ++steps;
+        const size_t n = objects_.size();
+        for (size_t i = 0; i < n; ++i) {
+            GameObject* o = objects_[i].get();
+            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            for (size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
+                if (c->started_ && o->activeInHierarchy()) c->OnPhysicsStep();
+            }
+        }
+        physics_->DetectTriggers();
+    }
+    if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;  // a very long frame drops the rest
+}
+
+// ---------------------------------------------------------------- objects
+
+void World::Register(std::shared_ptr<GameObject> o) {
+    o->live_ = true;
+    objects_.push_back(std::move(o));
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    auto o = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject* raw = o.get();
+    Register(std::move(o));
+    if (parent) raw->SetParent(parent);
+    return raw;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_) continue;
+        o->destroyed_ = true;
+        pendingDestroy_.push_back(o);
+        for (auto* c : o->children_) stack.push_back(c);
+    }
+}
+
+void World::FreeDestroyed() {
+    if (pendingDestroy_.empty()) return;
+    auto pending = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    scheduler_->StopOwned([](const Component& c) { return c.object().destroyed(); });
+    for (GameObject* o : pending)
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            auto c = o->components_[k];
+            if (c->created_) c->OnDestroyed();
+        }
+    for (GameObject* o : pending) {
+        if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+        o->live_ = false;
+    }
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+    // Objects destroyed by OnDestroyed hooks go in the next round.
+    if (!pendingDestroy_.empty()) FreeDestroyed();
+}
+
+GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation) {
+    auto copies = SceneLoader::Copy(*this, original);
+    if (copies.empty()) return nullptr;
+    GameObject* root = copies.front().get();
+    root->localPosition = position;
+    root->localRotation = rotation;
+    for (auto& c : copies) Register(c);
+    if (root->activeInHierarchy()) root->BecameActive();
+    return root;
+}
+
+Component* World::FindFirst(const TypeInfo& type) const {
+    for (auto& o : objects_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (auto c = o->GetComponent(type)) return c;
+    }
+    return nullptr;
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->Path() == path) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindByName(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->name == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindByTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->activeInHierarchy() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+void World::ObjectActivated(GameObject&) {}
+void World::ObjectDeactivated(GameObject&) {}
+
+// ---------------------------------------------------------------- scenes
+
+std::filesystem::path World::ResolveScenePath(std::string_view name) const {
+    std::error_code ec;
+    const std::string want = Lower(name);
+    for (auto& entry : std::filesystem::directory_iterator(options_.sceneDir, ec)) {
+        if (entry.path().extension() != ".json") continue;
+        if (Lower(entry.path().stem().string()) == want) return entry.path();
+    }
+    return {};
+}
+
+void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
+
+namespace {
+bool ReadFile(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+}  // namespace
+
+bool World::ApplyPendingLoad() {
+    if (pendingScene_.empty()) return false;
+    std::string name = std::exchange(pendingScene_, {});
+    auto path = ResolveScenePath(name);
+    std::string text;
+    if (path.empty() || !ReadFile(path, text)) {
+        DefaultLog().Error("scene " + name + ": no such scene file in " + options_.sceneDir.string() +
+                           "; the current scene goes on");
+        return false;
+    }
+    auto build = SceneLoader::Build(*this, text, path.filename().string());
+    if (!build) return false;
+    Commit(std::move(*build), path.stem().string());
+    return true;
+}
+
+bool World::LoadSceneFromText(std::string_view name, std::string_view json) {
+    auto build = SceneLoader::Build(*this, json, std::string(name));
+    if (!build) return false;
+    Commit(std::move(*build), std::string(name));
+    return true;
+}
+
+std::shared_ptr<AsyncSceneLoad> World::LoadSceneAsync(std::string_view name) {
+    asyncLoad_ = std::make_shared<AsyncSceneLoad>();
+    asyncLoad_->name = std::string(name);
+    asyncBuild_.reset();
+    return asyncLoad_;
+}
+
+void World::StepAsyncLoad() {
+    if (!asyncLoad_) return;
+    auto load = asyncLoad_;
+    if (!asyncBuild_) {
+        auto path = ResolveScenePath(load->name);
+        std::string text;
+        if (path.empty() || !ReadFile(path, text)) {
+            DefaultLog().Error("scene " + load->name + ": no such scene file; the current scene goes on");
+            load->failed = true;
+            asyncLoad_.reset();
+            return;
+        }
+        asyncBuild_ = SceneLoader::Build(*this, text, path.filename().string());
+        if (!asyncBuild_) {
+            load->failed = true;
+            asyncLoad_.reset();
+            return;
+        }
+        load->name = path.stem().string();
+        load->progress = 0.9f;  // built and waiting to be let in
+        return;
+    }
+    if (!load->allowSceneActivation) return;
+    auto build = std::move(asyncBuild_);
+    asyncLoad_.reset();
+    Commit(std::move(*build), load->name);
+    load->progress = 1.0f;
+    load->isDone = true;
+}
+
+void World::Unload() {
+    // Everything but kept objects goes, at once: the load happens between frames.
+    for (auto& o : objects_)
+        if (!o->destroyed_) {
+            GameObject* root = o.get();
+            while (root->parent_) root = root->parent_;
+            if (!root->kept_) Destroy(o.get());
+        }
+    FreeDestroyed();
+}
+
+void World::Commit(SceneBuild&& build, const std::string& name) {
+    Unload();
+    pendingScene_.clear();
+    sceneName_ = name;
+    ++sceneLoads_;
+    physicsAccumulator_ = 0;
+    const size_t first = objects_.size();
+    for (auto& o : build.objects) Register(o);
+    // Creation steps of the new scene's active objects, in file order; an object that a creation
+    // step activated has already run its own.
+    for (size_t i = first; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            auto c = o->components_[k];
+            if (c->created_ || !o->activeInHierarchy()) continue;
+            c->created_ = true;
+            c->OnCreate();
+        }
+    }
+    for (size_t i = first; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->OnActivated();
+    }
+    settings_->RequestSave();
+}
+
+void World::UnloadUnusedAssets() {
+    // Pictures and sounds belong to the desktop back end, which frees what no object refers to;
+    // headless there is nothing to free.
+}
+
+// ---------------------------------------------------------------- services
+
+void World::SetAppPaused(bool paused) {
+    if (paused == appPaused_) return;
+    appPaused_ = paused;
+    if (paused) settings_->RequestSave();
+    const size_t n = objects_.size();
+    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k)
+            if (o->components_[k]->created_) o->components_[k]->OnAppPause(paused);
+    }
+}
+
+bool World::OpenUrl(std::string_view url) {
+    std::string u(url);
+    std::string lower = Lower(u);
+    bool ok = (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) &&
+              u.find_first_of(" \t\r\n\"'`$;|&<>\\") == std::string::npos;
+    if (!ok) {
+        DefaultLog().Error("refused to open address \"" + u + "\": only http and https addresses are opened");
+        return false;
+    }
+    openedUrls_.push_back(u);
+    if (urlOpener) urlOpener(u);
+    else DefaultLog().Info("open address " + u);
+    return true;
+}
+
+}  // namespace engine
