@@ -31,9 +31,10 @@ void Animator::SetTrigger(const std::string& name) {
     pending_.clear();
     for (size_t k = 0; k < events; ++k)
         if (eventClips[k] == name && eventTimes[k] <= length_) pending_.push_back(k);
-    // Latest first, so due events come off the back in time order.
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [&](size_t a, size_t b) { return eventTimes[a] > eventTimes[b]; });
+    // Latest first, so due events come off the back in time order (list order at equal times).
+    std::sort(pending_.begin(), pending_.end(), [&](size_t a, size_t b) {
+        return eventTimes[a] != eventTimes[b] ? eventTimes[a] > eventTimes[b] : a > b;
+    });
 
     currentClip = name;
     elapsed_ = 0.0;

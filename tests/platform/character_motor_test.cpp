@@ -116,6 +116,27 @@ TEST(CharacterMotor, WalksTheRightDistanceAndDirection) {
     }
 }
 
+// Edges between flush floor tiles must not catch the capsule (half the tiles are turned, so
+// their faces meet at rotated edges).
+TEST(CharacterMotor, CrossesFloorTileSeamsWithoutSnagging) {
+    std::vector<Obb> tiles;
+    for (int i = -10; i < 10; ++i) {
+        for (int j = -10; j < 10; ++j) {
+            const glm::quat turn = glm::angleAxis(glm::radians(90.0f * float((i + j) & 1)), glm::vec3(0, 1, 0));
+            tiles.push_back(Obb{{float(i) + 0.5f, -0.5f, float(j) + 0.5f}, turn, glm::vec3(0.5f)});
+        }
+    }
+    const CharacterMotor motor;
+    MotorState state = Standing(motor, {0.3f, 0, 0.3f}, tiles, 37);
+    const glm::vec3 start = state.position;
+    Simulate(motor, state, {.forward = 1, .sprintHeld = true}, 50, tiles, [](const MotorState& s) {
+        ASSERT_TRUE(s.grounded);
+        ASSERT_NEAR(s.position.y, 0.0f, 1e-4f);
+    });
+    const glm::vec3 want = start + 6.0f * glm::vec3(std::sin(glm::radians(37.0f)), 0, std::cos(glm::radians(37.0f)));
+    EXPECT_LE(glm::length(state.position - want), 1e-3f) << Str(state.position);
+}
+
 TEST(CharacterMotor, SlidesAlongAWallWhenPushedDiagonally) {
     // Wall face at z = 2; the capsule can get no closer than z = 2 - radius.
     const std::vector<Obb> solids = {Floor(), Box({-60, 0, 2}, {60, 3, 2.3f})};
@@ -210,6 +231,8 @@ TEST(CharacterMotor, WalksDownLowLedgesButFallsOffHighOnes) {
         Simulate(motor, state, {.forward = 1}, 75, solids, [&](const MotorState& s) {
             if (!s.grounded) leftTheGround = true;
             ASSERT_GE(s.position.y, -1e-3f);
+            // Forward only: footsteps stop for exactly the steps spent in the air, landing included.
+            ASSERT_EQ(s.walking, s.grounded);
         });
         EXPECT_EQ(leftTheGround, ledge > 0.3f);
         EXPECT_NEAR(state.position.y, 0.0f, 1e-3f);
@@ -218,15 +241,32 @@ TEST(CharacterMotor, WalksDownLowLedgesButFallsOffHighOnes) {
     }
 }
 
+TEST(CharacterMotor, ClimbsAndDescendsAStaircase) {
+    // Five 0.2 m risers with 0.3 m treads, the top landing at y = 1 from z = 2.2 on.
+    std::vector<Obb> solids = {Floor()};
+    for (int k = 0; k < 5; ++k) solids.push_back(Box({-2, 0, 1 + 0.3f * float(k)}, {2, 0.2f * float(k + 1), 10}));
+    const CharacterMotor motor;
+
+    MotorState state = Standing(motor, {0, 0, 0}, solids);
+    Simulate(motor, state, {.forward = 1}, 100, solids, [](const MotorState& s) { ASSERT_TRUE(s.grounded); });
+    EXPECT_NEAR(state.position.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(state.position.z, 6.0f, 0.01f);
+
+    state.yawDeg = 180;
+    Simulate(motor, state, {.forward = 1}, 100, solids, [](const MotorState& s) { ASSERT_TRUE(s.grounded); });
+    EXPECT_NEAR(state.position.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(state.position.z, 0.0f, 0.01f);
+}
+
 // A ramp rising towards +z with its top surface through the origin.
 Obb Ramp(float slopeDeg) {
     const glm::quat tilt = glm::angleAxis(glm::radians(-slopeDeg), glm::vec3(1, 0, 0));
     return Obb{-(tilt * glm::vec3(0, 0.5f, 0)), tilt, {5, 0.5f, 20}};
 }
 
-// Feet height at which the capsule rests on the ramp above the origin, plus a small drop.
-float AboveRamp(float slopeDeg, float radius = 0.35f) {
-    return radius / std::cos(glm::radians(slopeDeg)) - radius + 0.05f;
+// Feet height above the ramp surface at which the bottom sphere rests on it.
+float RestingAboveRamp(float slopeDeg, float radius = 0.35f) {
+    return radius / std::cos(glm::radians(slopeDeg)) - radius;
 }
 
 TEST(CharacterMotor, StandsOnWalkableSlopesAndSlidesOffSteepOnes) {
@@ -235,7 +275,7 @@ TEST(CharacterMotor, StandsOnWalkableSlopesAndSlidesOffSteepOnes) {
         const bool walkable = slope < 45.0f;
         const CharacterMotor motor;
         const std::vector<Obb> solids = {Ramp(slope)};
-        MotorState state = motor.SpawnState({0, AboveRamp(slope), 0});
+        MotorState state = motor.SpawnState({0, RestingAboveRamp(slope) + 0.05f, 0});
         Simulate(motor, state, {}, 10, solids);
         const glm::vec3 landed = state.position;
         int groundedSteps = 0;
@@ -250,15 +290,29 @@ TEST(CharacterMotor, StandsOnWalkableSlopesAndSlidesOffSteepOnes) {
     }
 }
 
-TEST(CharacterMotor, WalksUpAWalkableSlopeAtFullSpeed) {
-    const CharacterMotor motor;
-    const std::vector<Obb> solids = {Ramp(30)};
-    MotorState state = motor.SpawnState({0, AboveRamp(30), 0});
-    Simulate(motor, state, {}, 10, solids);
-    const glm::vec3 start = state.position;
-    Simulate(motor, state, {.forward = 1}, 50, solids, [](const MotorState& s) { ASSERT_TRUE(s.grounded); });
-    EXPECT_NEAR(state.position.z - start.z, 3.0f, 0.01f);
-    EXPECT_NEAR(state.position.y - start.y, 3.0f * std::tan(glm::radians(30.0f)), 0.01f);
+TEST(CharacterMotor, WalksUpWalkableSlopesAtFullSpeedButNotSteepOnes) {
+    for (const float slope : {30.0f, 44.0f, 46.0f, 60.0f}) {
+        for (const bool sprint : {false, true}) {
+            SCOPED_TRACE("slope " + std::to_string(slope) + (sprint ? " sprinting" : " walking"));
+            const CharacterMotor motor;
+            // The ramp's foot is 2 m ahead on the floor.
+            const std::vector<Obb> solids = {Floor(), Ramp(slope)};
+            MotorState state = Standing(motor, {0, 0, -2}, solids);
+            float highest = 0;
+            Simulate(motor, state, {.forward = 1, .sprintHeld = sprint}, 100, solids, [&](const MotorState& s) {
+                ASSERT_TRUE(s.grounded);
+                highest = std::max(highest, s.position.y);
+            });
+            if (slope < 45.0f) {
+                const float run = (sprint ? 12.0f : 6.0f) - 2.0f;
+                EXPECT_NEAR(state.position.z, run, 0.01f);
+                EXPECT_NEAR(state.position.y, run * std::tan(glm::radians(slope)) + RestingAboveRamp(slope), 1e-3f);
+            } else {
+                EXPECT_LT(highest, 0.01f);
+                EXPECT_LT(state.position.z, 0.0f);
+            }
+        }
+    }
 }
 
 // --------------------------------------------------------------------------- flags

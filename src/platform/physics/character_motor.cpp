@@ -21,32 +21,49 @@ float WrapDegrees(float deg) {
     return w;
 }
 
-// Bounds of the solids, built once per step so every resolve pass can reject far boxes cheaply.
-class SolidBounds {
+bool Touches(const Aabb& a, const Aabb& b) {
+    return a.min.x <= b.max.x + kTouchTolerance && b.min.x <= a.max.x + kTouchTolerance &&
+           a.min.y <= b.max.y + kTouchTolerance && b.min.y <= a.max.y + kTouchTolerance &&
+           a.min.z <= b.max.z + kTouchTolerance && b.min.z <= a.max.z + kTouchTolerance;
+}
+
+// The solids whose bounds meet everything the step could reach, gathered once so the
+// many resolve passes of a step only look at the few boxes around the character.
+class Candidates {
 public:
-    explicit SolidBounds(std::span<const Obb> solids) {
-        Aabb* out = local_.data();
-        if (solids.size() > local_.size()) {
-            heap_.resize(solids.size());
-            out = heap_.data();
+    struct Entry {
+        const Obb* box;
+        Aabb bounds;
+    };
+
+    Candidates(std::span<const Obb> solids, const Aabb& reach) {
+        for (const Obb& box : solids) {
+            const Aabb bounds = Bounds(box);
+            if (!Touches(bounds, reach)) continue;
+            if (count_ < local_.size()) {
+                local_[count_++] = {&box, bounds};
+            } else {
+                if (heap_.empty()) heap_.assign(local_.begin(), local_.end());
+                heap_.push_back({&box, bounds});
+                ++count_;
+            }
         }
-        for (size_t i = 0; i < solids.size(); ++i) out[i] = Bounds(solids[i]);
-        data_ = out;
     }
-    const Aabb& operator[](size_t i) const { return data_[i]; }
+    std::span<const Entry> entries() const {
+        return heap_.empty() ? std::span<const Entry>(local_.data(), count_) : std::span<const Entry>(heap_);
+    }
 
 private:
-    std::array<Aabb, 64> local_;
-    std::vector<Aabb> heap_;
-    const Aabb* data_ = nullptr;
+    std::array<Entry, 16> local_;
+    std::vector<Entry> heap_;
+    size_t count_ = 0;
 };
 
 class Mover {
 public:
-    Mover(const MotorSettings& s, std::span<const Obb> solids, float stepLimitY)
+    Mover(const MotorSettings& s, std::span<const Obb> solids, const Aabb& reach, float stepLimitY)
         : s_(s),
-          solids_(solids),
-          bounds_(solids),
+          candidates_(solids, reach),
           cosMaxSlope_(std::cos(glm::radians(s.maxSlopeDeg)) - 1e-4f),
           stepLimitY_(stepLimitY) {}
 
@@ -76,9 +93,9 @@ public:
     bool Grounded(const glm::vec3& feet) const {
         const Capsule probe = CapsuleAtFeet(feet - glm::vec3(0.0f, CharacterMotor::kGroundSkin, 0.0f));
         const Aabb probeBounds = Bounds(probe);
-        for (size_t i = 0; i < solids_.size(); ++i) {
-            if (!Overlap(probeBounds, bounds_[i])) continue;
-            const std::optional<CapsuleContact> c = Contact(probe, solids_[i]);
+        for (const Candidates::Entry& e : candidates_.entries()) {
+            if (!Touches(probeBounds, e.bounds)) continue;
+            const std::optional<CapsuleContact> c = Contact(probe, *e.box);
             if (c && IsGround(*c)) return true;
         }
         return false;
@@ -127,10 +144,10 @@ private:
     glm::vec3 Resolve(glm::vec3 feet, bool walkingMove) const {
         for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
             bool pushed = false;
-            for (size_t i = 0; i < solids_.size(); ++i) {
+            for (const Candidates::Entry& e : candidates_.entries()) {
                 const Capsule capsule = CapsuleAtFeet(feet);
-                if (!Overlap(Bounds(capsule), bounds_[i])) continue;
-                const std::optional<CapsuleContact> c = Contact(capsule, solids_[i]);
+                if (!Touches(Bounds(capsule), e.bounds)) continue;
+                const std::optional<CapsuleContact> c = Contact(capsule, *e.box);
                 if (!c || c->depth <= kResolveEpsilon) continue;
                 feet += PushOut(*c, IsGround(*c), walkingMove);
                 pushed = true;
@@ -141,8 +158,7 @@ private:
     }
 
     const MotorSettings& s_;
-    std::span<const Obb> solids_;
-    SolidBounds bounds_;
+    Candidates candidates_;
     float cosMaxSlope_;
     float stepLimitY_;
 };
@@ -190,7 +206,14 @@ void CharacterMotor::Step(MotorState& state, const MotorInput& input, float dt,
 
     const glm::vec3 start = state.position;
     const bool wasGrounded = state.grounded;
-    const Mover mover(s, solids, start.y + s.stepOffset);
+    const float fallReach = std::abs(state.verticalVelocity - s.gravity * dt) * dt;
+    // Every move of this step stays within this margin of where it starts; the radius on top
+    // covers pushes out of whatever it runs into.
+    const float margin = horizontalLength + fallReach + s.stepOffset + kGroundSkin + s.radius;
+    Aabb reach = Bounds(CapsuleAt(state));
+    reach.min -= glm::vec3(margin);
+    reach.max += glm::vec3(margin);
+    const Mover mover(s, solids, reach, start.y + s.stepOffset);
 
     glm::vec3 feet = mover.Slide(start, horizontal);
     if (wasGrounded && s.stepOffset > 0.0f && horizontalLength > 0.0f) {
