@@ -41,7 +41,7 @@ bool NestingWithin(std::string_view text, int limit) {
 struct PendingField {
     std::shared_ptr<Component> component;
     const FieldInfo* field;
-    const json* value;
+    json value;          // a copy: the expanded object it came from is gone by then
     std::string scope;   // id prefix of the template copy the value came from
     std::string where;   // object path for messages
 };
@@ -206,7 +206,7 @@ public:
                 Error(where, type + ": unknown field " + it.key());
                 continue;
             }
-            pending_.push_back(PendingField{sc, f, &*it, scope, where});
+            pending_.push_back(PendingField{sc, f, *it, scope, where});
         }
     }
 
@@ -334,7 +334,7 @@ public:
             currentField_ = std::string(p.component->typeName()) + "." + p.field->name;
             Value v;
             std::string why;
-            if (!Convert(*p.value, p.field->kind, p.field->element, p.field->refType, p.scope, v, why)) {
+            if (!Convert(p.value, p.field->kind, p.field->element, p.field->refType, p.scope, v, why)) {
                 Error(p.where, currentField_ + ": " + why + "; left as it was");
                 continue;
             }

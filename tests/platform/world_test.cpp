@@ -88,7 +88,7 @@ TEST_F(ProbeTest, InactiveObjectsRunNothingUntilActivated) {
     EXPECT_TRUE(Take().empty());
     o->SetActive(true);
     EXPECT_EQ(Take(), (std::vector<std::string>{"p.create"}));
-    w.RunFrame(0.01f);
+    w.RunFrame(0.005f);  // 0.055 s of game time so far: no new physics step
     EXPECT_EQ(Take(), (std::vector<std::string>{"p.first", "p.frame"}));
     o->SetActive(false);
     Frames(w, 2);
