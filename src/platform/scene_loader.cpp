@@ -1,7 +1,9 @@
 // Scene files to objects, and copies of objects at run time.
 #include "scene_loader.h"
 
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -362,23 +364,77 @@ glm::quat SceneLoader::EulerDegrees(const glm::vec3& xyz) {
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
-std::unique_ptr<SceneBuild> SceneLoader::Build(World& world, std::string_view text, const std::string& file) {
+namespace {
+
+std::optional<json> ParseSceneText(std::string_view text, const std::string& file) {
     if (!NestingWithin(text, kMaxDepth * 4)) {
         DefaultLog().Error("scene " + file + ": nested too deep; not loaded");
-        return nullptr;
+        return std::nullopt;
     }
     json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
     if (doc.is_discarded()) {
         DefaultLog().Error("scene " + file + ": not valid JSON; not loaded");
-        return nullptr;
+        return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         DefaultLog().Error("scene " + file + ": wants an object with an \"objects\" list; not loaded");
-        return nullptr;
+        return std::nullopt;
     }
-    static const json kNoTemplates = json::object();
-    const json& templates = doc.contains("templates") ? doc["templates"] : kNoTemplates;
-    Builder b(world, file, templates);
+    return doc;
+}
+
+// A part file named by an include: relative, inside the scene folder, no way up.
+bool SafePartName(const std::string& name) {
+    std::filesystem::path p(name);
+    if (name.empty() || p.is_absolute()) return false;
+    for (const auto& part : p)
+        if (part == ".." || part == ".") return false;
+    return p.extension() == ".json";
+}
+
+// Replaces include entries of objects and children lists by the objects of their files.
+bool ExpandIncludes(json& list, json& templates, const std::filesystem::path& folder, const std::string& file,
+                    int depth) {
+    if (!list.is_array()) return true;
+    json out = json::array();
+    for (auto& entry : list) {
+        if (entry.is_object() && entry.size() == 1 && entry.contains("include")) {
+            std::string name = entry["include"].is_string() ? entry["include"].get<std::string>() : std::string();
+            if (folder.empty() || !SafePartName(name) || depth > 8) {
+                DefaultLog().Error("scene " + file + ": include \"" + name + "\" refused (a .json file inside the scene folder)");
+                continue;
+            }
+            std::ifstream in(folder / name, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in && text.empty()) {
+                DefaultLog().Error("scene " + file + ": include " + name + " cannot be read");
+                continue;
+            }
+            auto part = ParseSceneText(text, name);
+            if (!part) continue;
+            if (part->contains("templates") && (*part)["templates"].is_object())
+                for (auto it = (*part)["templates"].begin(); it != (*part)["templates"].end(); ++it) templates[it.key()] = *it;
+            ExpandIncludes((*part)["objects"], templates, folder, name, depth + 1);
+            for (auto& o : (*part)["objects"]) out.push_back(std::move(o));
+            continue;
+        }
+        if (entry.is_object() && entry.contains("children")) ExpandIncludes(entry["children"], templates, folder, file, depth);
+        out.push_back(std::move(entry));
+    }
+    list = std::move(out);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneBuild> SceneLoader::Build(World& world, std::string_view text, const std::string& file,
+                                               const std::filesystem::path& folder) {
+    auto parsed = ParseSceneText(text, file);
+    if (!parsed) return nullptr;
+    json& doc = *parsed;
+    if (!doc.contains("templates") || !doc["templates"].is_object()) doc["templates"] = json::object();
+    ExpandIncludes(doc["objects"], doc["templates"], folder, file, 0);
+    Builder b(world, file, doc["templates"]);
     for (const auto& o : doc["objects"]) b.BuildObject(o, nullptr, "", 0);
     b.ResolveFields();
     return std::make_unique<SceneBuild>(std::move(b.build_));

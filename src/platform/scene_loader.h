@@ -6,7 +6,10 @@
 //             "scale": [x,y,z] or a number, "template": NAME, "components": [...], "children": [...]}
 // A component: {"type": TYPE, "id": ..., FIELD: value, ...}. A reference is {"ref": ID} or "@ID";
 // inside a template copy, ids are looked up in the copy first.
+// {"include": "Folder/part.json"} in an objects or children list stands for the objects of that
+// file (same format; its templates join the scene's). Includes stay inside the scene's folder.
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +32,8 @@ class SceneLoader {
 public:
     // Null (after one error line) when the text cannot be loaded at all; otherwise the objects, with
     // every smaller fault logged and skipped.
-    static std::unique_ptr<SceneBuild> Build(World& world, std::string_view text, const std::string& fileLabel);
+    static std::unique_ptr<SceneBuild> Build(World& world, std::string_view text, const std::string& fileLabel,
+                                             const std::filesystem::path& folder = {});
     // Copies an object and its children with their components' fields; references into the copied
     // subtree point at the copies.
     static std::vector<std::shared_ptr<GameObject>> Copy(World& world, const GameObject& original);

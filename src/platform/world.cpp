@@ -264,7 +264,7 @@ bool World::ApplyPendingLoad() {
                            "; the current scene goes on");
         return false;
     }
-    auto build = SceneLoader::Build(*this, text, path.filename().string());
+    auto build = SceneLoader::Build(*this, text, path.filename().string(), path.parent_path());
     if (!build) return false;
     Commit(std::move(*build), path.stem().string());
     return true;
@@ -296,7 +296,7 @@ void World::StepAsyncLoad() {
             asyncLoad_.reset();
             return;
         }
-        asyncBuild_ = SceneLoader::Build(*this, text, path.filename().string());
+        asyncBuild_ = SceneLoader::Build(*this, text, path.filename().string(), path.parent_path());
         if (!asyncBuild_) {
             load->failed = true;
             asyncLoad_.reset();

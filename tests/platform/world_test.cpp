@@ -313,3 +313,19 @@ TEST(Scenes, CopiesTakeTheirFieldsAndPointIntoThemselves) {
     EXPECT_EQ(keeper->activateOnCreate.get(), copy->FindChild("Drop"));
     EXPECT_FLOAT_EQ(copy->Position().y, 1.5f);
 }
+
+TEST(Scenes, IncludesBringInPartFilesAndStayInsideTheSceneFolder) {
+    testing_support::SceneDir dir;
+    std::filesystem::create_directories(dir.path() / "Parts");
+    dir.Write("Parts/rooms.json", R"({"templates": {"Lamp": {"name": "Lamp"}},
+        "objects": [{"name": "Kitchen", "children": [{"template": "Lamp"}]}]})");
+    dir.Write("House.json", R"({"objects": [
+        {"name": "House", "children": [{"include": "Parts/rooms.json"}, {"include": "../escape.json"}]}]})");
+    World w(WorldOptions{dir.path()});
+    testing_support::LogCapture log;
+    w.LoadScene("House");
+    w.RunFrame(1.0f / 60);
+    EXPECT_NE(w.FindByPath("/House/Kitchen/Lamp"), nullptr);
+    EXPECT_TRUE(log.HasError("include \"../escape.json\" refused"));
+    EXPECT_EQ(log.errors.size(), 1u);
+}
