@@ -21,6 +21,11 @@ float WrapDegrees(float deg) {
     return w;
 }
 
+// Walking moves are flat and resolve walls by pushing straight back; lifts, falls and snaps
+// are vertical and push along the contact normal, which is what lets a fall slide down a
+// steep slope or settle into a crevice.
+enum class MoveKind { kWalk, kVertical };
+
 bool Touches(const Aabb& a, const Aabb& b) {
     return a.min.x <= b.max.x + kTouchTolerance && b.min.x <= a.max.x + kTouchTolerance &&
            a.min.y <= b.max.y + kTouchTolerance && b.min.y <= a.max.y + kTouchTolerance &&
@@ -64,6 +69,7 @@ public:
     Mover(const MotorSettings& s, std::span<const Obb> solids, const Aabb& reach, float stepLimitY)
         : s_(s),
           candidates_(solids, reach),
+          // A hair of slack so a ramp built at exactly maxSlopeDeg still counts as walkable.
           cosMaxSlope_(std::cos(glm::radians(s.maxSlopeDeg)) - 1e-4f),
           stepLimitY_(stepLimitY) {}
 
@@ -75,8 +81,7 @@ public:
     // Moves in pieces no longer than half the radius, pushing out after each piece. A piece
     // that short cannot carry the capsule's axis past the middle of any wall it started
     // outside of, so the push always goes back to the side it came from.
-    glm::vec3 Slide(glm::vec3 feet, const glm::vec3& delta) const {
-        const bool walkingMove = delta.y == 0.0f;  // the walk is flat; falls, lifts and snaps are vertical
+    glm::vec3 Slide(glm::vec3 feet, const glm::vec3& delta, MoveKind kind) const {
         const float maxPiece = std::max(0.5f * s_.radius, 0.01f);
         const float length = glm::length(delta);
         int pieces = 1;
@@ -84,7 +89,7 @@ public:
         const glm::vec3 piece = delta / float(pieces);
         for (int k = 0; k < pieces; ++k) {
             feet += piece;
-            feet = Resolve(feet, walkingMove);
+            feet = Resolve(feet, kind);
         }
         return feet;
     }
@@ -131,9 +136,9 @@ private:
     // walking into a slope or a step rim climbs it at full horizontal speed. While walking,
     // anything else that is mostly a wall pushes straight back: pushing along a steep
     // normal would lift the character a little every step and let it walk up walls.
-    glm::vec3 PushOut(const CapsuleContact& c, bool ground, bool walkingMove) const {
+    glm::vec3 PushOut(const CapsuleContact& c, bool ground, MoveKind kind) const {
         if (ground) return PushAlong(c, {0.0f, 1.0f, 0.0f});
-        if (walkingMove) {
+        if (kind == MoveKind::kWalk) {
             const glm::vec3 flat(c.normal.x, 0.0f, c.normal.z);
             const float len = glm::length(flat);
             if (len >= 0.5f) return PushAlong(c, flat / len);
@@ -141,7 +146,7 @@ private:
         return c.normal * c.depth;
     }
 
-    glm::vec3 Resolve(glm::vec3 feet, bool walkingMove) const {
+    glm::vec3 Resolve(glm::vec3 feet, MoveKind kind) const {
         for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
             bool pushed = false;
             for (const Candidates::Entry& e : candidates_.entries()) {
@@ -149,7 +154,7 @@ private:
                 if (!Touches(Bounds(capsule), e.bounds)) continue;
                 const std::optional<CapsuleContact> c = Contact(capsule, *e.box);
                 if (!c || c->depth <= kResolveEpsilon) continue;
-                feet += PushOut(*c, IsGround(*c), walkingMove);
+                feet += PushOut(*c, IsGround(*c), kind);
                 pushed = true;
             }
             if (!pushed) break;
@@ -215,18 +220,18 @@ void CharacterMotor::Step(MotorState& state, const MotorInput& input, float dt,
     reach.max += glm::vec3(margin);
     const Mover mover(s, solids, reach, start.y + s.stepOffset);
 
-    glm::vec3 feet = mover.Slide(start, horizontal);
+    glm::vec3 feet = mover.Slide(start, horizontal, MoveKind::kWalk);
     if (wasGrounded && s.stepOffset > 0.0f && horizontalLength > 0.0f) {
         // Blocked: try the same move lifted by stepOffset and set down again, for ledges
         // taller than the bottom sphere can roll onto.
         const glm::vec3 dir = horizontal / horizontalLength;
         const float plain = Progress(start, feet, dir);
         if (plain < horizontalLength - kProgressEpsilon) {
-            const glm::vec3 lifted = mover.Slide(start, {0.0f, s.stepOffset, 0.0f});
+            const glm::vec3 lifted = mover.Slide(start, {0.0f, s.stepOffset, 0.0f}, MoveKind::kVertical);
             const float lift = lifted.y - start.y;
             if (lift > kProgressEpsilon) {
-                const glm::vec3 across = mover.Slide(lifted, horizontal);
-                const glm::vec3 down = mover.Slide(across, {0.0f, -(lift + kGroundSkin), 0.0f});
+                const glm::vec3 across = mover.Slide(lifted, horizontal, MoveKind::kWalk);
+                const glm::vec3 down = mover.Slide(across, {0.0f, -(lift + kGroundSkin), 0.0f}, MoveKind::kVertical);
                 if (Progress(start, down, dir) > plain + kProgressEpsilon && mover.Grounded(down)) feet = down;
             }
         }
@@ -235,13 +240,13 @@ void CharacterMotor::Step(MotorState& state, const MotorInput& input, float dt,
     state.verticalVelocity -= s.gravity * dt;
     const float intendedDy = state.verticalVelocity * dt;
     const glm::vec3 beforeFall = feet;
-    feet = mover.Slide(feet, {0.0f, intendedDy, 0.0f});
+    feet = mover.Slide(feet, {0.0f, intendedDy, 0.0f}, MoveKind::kVertical);
     const glm::vec3 fell = feet - beforeFall;
 
     bool grounded = state.verticalVelocity <= 0.0f && mover.Grounded(feet);
     if (!grounded && wasGrounded && state.verticalVelocity <= 0.0f && s.stepOffset > 0.0f) {
         // Walking down stairs or off a low ledge keeps the feet on the floor.
-        const glm::vec3 snapped = mover.Slide(feet, {0.0f, -s.stepOffset, 0.0f});
+        const glm::vec3 snapped = mover.Slide(feet, {0.0f, -s.stepOffset, 0.0f}, MoveKind::kVertical);
         if (mover.Grounded(snapped)) {
             feet = snapped;
             grounded = true;
