@@ -3,13 +3,14 @@
 //
 // Playback position advances with real frame time x pitch, so sounds carry on while game time is
 // frozen (pause menus, hit-stops). A sound started during a frame starts counting at the end of that
-// frame. Play() always starts from the beginning; UnPause() resumes after Pause().
+// frame. Play() always starts from the beginning; UnPause() resumes after Pause(). A source on an
+// inactive object holds its position and is not heard.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "component.h"
-#include "widgets.h"  // Fraction
+#include "fraction.h"
 
 namespace engine {
 

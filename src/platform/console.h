@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game_object.h"
 #include "value.h"
 
 namespace engine {

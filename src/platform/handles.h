@@ -16,6 +16,7 @@ std::weak_ptr<const void> WeakTokenOf(const Component* p);
 template <class T>
 class Ref {
 public:
+    using element_type = T;
     Ref() = default;
     Ref(std::nullptr_t) {}
     template <class U>

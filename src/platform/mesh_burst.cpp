@@ -61,10 +61,7 @@ glm::vec3 BurstPieces::PiecePosition(int i) {
     return object().Position() + PieceDirection(i) * force * t + glm::vec3(0, -0.5f * kGravity * t * t, 0);
 }
 
-void BurstPieces::OnCreate() { startFrame_ = world().frameCount(); }
-
 void BurstPieces::OnFrame() {
-    if (world().frameCount() == startFrame_) return;
     age += world().deltaTime();
     if (age + 1e-5f >= lifetime) world().Destroy(&object());  // slack: 1/60 s frames do not add up exactly
 }

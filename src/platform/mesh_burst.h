@@ -3,8 +3,6 @@
 // the pieces outlive the object even when it is destroyed in the same call. The pieces are pure
 // state: the renderer asks BurstPieces::PiecePosition for each piece every frame.
 #pragma once
-#include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "component.h"
@@ -41,13 +39,9 @@ public:
     glm::vec3 PieceDirection(int i) const;
     glm::vec3 PiecePosition(int i);
 
-    void OnCreate() override;
     void OnFrame() override;
 
     static void Describe(TypeBuilder<BurstPieces>& t);
-
-private:
-    uint64_t startFrame_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+const TypeInfo* FieldInfo::RefType() const {
+    return refTypeIndex == std::type_index(typeid(void)) ? nullptr : TypeRegistry::Get().Find(refTypeIndex);
+}
+
 const FieldInfo* TypeInfo::Field(std::string_view n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;

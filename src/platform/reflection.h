@@ -26,7 +26,9 @@ struct FieldInfo {
     std::string name;
     Kind kind = Kind::None;
     Kind element = Kind::None;               // for lists
-    const TypeInfo* refType = nullptr;       // for component references (nullptr: any component)
+    // For component references: the wanted type, looked up when used (types register in any order).
+    std::type_index refTypeIndex = typeid(void);
+    const TypeInfo* RefType() const;
     std::function<Value(const Component&)> get;
     std::function<bool(Component&, const Value&)> set;  // false when the value has the wrong kind
 };
@@ -34,7 +36,6 @@ struct FieldInfo {
 struct OpInfo {
     std::string name;
     std::vector<Kind> params;
-    std::vector<const TypeInfo*> paramTypes;  // component parameter types
     Kind result = Kind::None;
     // Calls the operation (false when the arguments do not convert); an operation that returns a
     // timed sequence is started on the target.
@@ -206,9 +207,9 @@ public:
         if constexpr (Tr::kind == Kind::List) {
             f.element = Tr::element;
             using E = typename F::value_type;
-            if constexpr (IsRef<E>::value) f.refType = FieldTraits<E>::Type();
+            if constexpr (IsRef<E>::value) f.refTypeIndex = typeid(typename E::element_type);
         }
-        if constexpr (IsRef<F>::value) f.refType = Tr::Type();
+        if constexpr (IsRef<F>::value) f.refTypeIndex = typeid(typename F::element_type);
         f.get = [member](const Component& c) { return Tr::To(static_cast<const C&>(c).*member); };
         f.set = [member](Component& c, const Value& v) { return Tr::From(v, static_cast<C&>(c).*member); };
         info_.fields.push_back(std::move(f));
@@ -218,38 +219,43 @@ public:
     template <class R, class B, class... A>
     TypeBuilder& op(const char* name, R (B::*fn)(A...)) {
         static_assert(std::is_base_of_v<B, C>);
+        return AddOp<R, A...>(name, [fn](C& c, A... a) -> R { return (c.*fn)(std::forward<A>(a)...); });
+    }
+    // Const operations (queries such as IsPlaying) register the same way.
+    template <class R, class B, class... A>
+    TypeBuilder& op(const char* name, R (B::*fn)(A...) const) {
+        static_assert(std::is_base_of_v<B, C>);
+        return AddOp<R, A...>(name, [fn](C& c, A... a) -> R { return (c.*fn)(std::forward<A>(a)...); });
+    }
+
+private:
+    template <class R, class... A, class F>
+    TypeBuilder& AddOp(const char* name, F fn) {
         OpInfo o;
         o.name = name;
         o.params = {FieldTraits<std::decay_t<A>>::kind...};
-        o.paramTypes = {ParamType<std::decay_t<A>>()...};
         if constexpr (std::is_same_v<R, void>) o.result = Kind::None;
         else if constexpr (std::is_same_v<R, Sequence>) o.result = Kind::Sequence;
-        else o.result = FieldTraits<R>::kind;
+        else o.result = FieldTraits<std::decay_t<R>>::kind;
         o.call = [fn](Component& c, std::span<const Value> args, Value* result) -> bool {
-            return Invoke(static_cast<C&>(c), fn, args, result, std::index_sequence_for<A...>{});
+            return Invoke<R, A...>(static_cast<C&>(c), fn, args, result, std::index_sequence_for<A...>{});
         };
         info_.ops.push_back(std::move(o));
         return *this;
     }
 
-private:
-    template <class P> static const TypeInfo* ParamType() {
-        if constexpr (IsRef<P>::value) return FieldTraits<P>::Type();
-        else return nullptr;
-    }
-    template <class R, class B, class... A, size_t... I>
-    static bool Invoke(C& c, R (B::*fn)(A...), std::span<const Value> args, Value* result,
-                       std::index_sequence<I...>) {
+    template <class R, class... A, class F, size_t... I>
+    static bool Invoke(C& c, const F& fn, std::span<const Value> args, Value* result, std::index_sequence<I...>) {
         std::tuple<std::decay_t<A>...> converted;
         bool ok = args.size() >= sizeof...(A);
         ((ok = ok && FieldTraits<std::decay_t<A>>::From(args[I], std::get<I>(converted))), ...);
         if (!ok) return false;
         if constexpr (std::is_same_v<R, void>) {
-            (c.*fn)(std::get<I>(converted)...);
+            fn(c, std::get<I>(converted)...);
         } else if constexpr (std::is_same_v<R, Sequence>) {
-            StartSequenceOn(c, (c.*fn)(std::get<I>(converted)...));
+            StartSequenceOn(c, fn(c, std::get<I>(converted)...));
         } else {
-            Value v = FieldTraits<R>::To((c.*fn)(std::get<I>(converted)...));
+            Value v = FieldTraits<std::decay_t<R>>::To(fn(c, std::get<I>(converted)...));
             if (result) *result = std::move(v);
         }
         return true;

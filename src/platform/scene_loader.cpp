@@ -336,7 +336,7 @@ public:
             currentField_ = std::string(p.component->typeName()) + "." + p.field->name;
             Value v;
             std::string why;
-            if (!Convert(p.value, p.field->kind, p.field->element, p.field->refType, p.scope, v, why)) {
+            if (!Convert(p.value, p.field->kind, p.field->element, p.field->RefType(), p.scope, v, why)) {
                 Error(p.where, currentField_ + ": " + why + "; left as it was");
                 continue;
             }

@@ -13,12 +13,12 @@
 #include "platform/audio_source.h"
 #include "platform/cutscene_player.h"
 #include "platform/game_object.h"
-#include "platform/log.h"
 #include "platform/mesh_burst.h"
 #include "platform/render_parts.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "test_support.h"
 
 namespace engine {
 namespace {
@@ -27,16 +27,9 @@ constexpr float kFrame = 0.25f;
 
 class ComponentsTest : public testing::Test {
 protected:
-    ComponentsTest() {
-        sink_ = DefaultLog().AddSink([this](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Error) errors_.emplace_back(text);
-        });
-    }
-    ~ComponentsTest() override { DefaultLog().RemoveSink(sink_); }
-
     void Load(const std::string& json) {
         ASSERT_TRUE(w.LoadSceneFromText("Test", json));
-        ASSERT_TRUE(errors_.empty()) << errors_.front();
+        ASSERT_TRUE(log_.errors.empty()) << log_.errors.front();
     }
     void Frames(int n, float seconds = kFrame) {
         for (int i = 0; i < n; ++i) w.RunFrame(seconds);
@@ -52,20 +45,13 @@ protected:
         EXPECT_NEAR(got.z, want.z, 1e-4f);
     }
 
+    testing_support::LogCapture log_;
     World w;
-    std::vector<std::string> errors_;
-
-private:
-    int sink_ = 0;
 };
 
 // A sound used as an observer: its playCount counts the calls bound to its Play.
-constexpr const char* kSfx = R"({"name": "%s", "id": "%s", "components": [{"type": "AudioSource", "clipLength": 10}]})";
-
 std::string Sfx(const std::string& id) {
-    std::string s = kSfx;
-    for (auto at = s.find("%s"); at != std::string::npos; at = s.find("%s")) s.replace(at, 2, id);
-    return s;
+    return R"({"name": ")" + id + R"(", "id": ")" + id + R"(", "components": [{"type": "AudioSource", "clipLength": 10}]})";
 }
 
 // ---------------------------------------------------------------- clamped fields
@@ -299,7 +285,7 @@ TEST_F(ComponentsTest, AnimatorEventsFireOncePerPlayAtTheirTimes) {
     Frames(2);
     EXPECT_EQ(count("half"), 3);
     EXPECT_EQ(count("end"), 1);
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log_.errors.empty());
 }
 
 TEST_F(ComponentsTest, AnimatorUnknownTriggerLogsOneErrorAndKeepsPlaying) {
@@ -309,7 +295,7 @@ TEST_F(ComponentsTest, AnimatorUnknownTriggerLogsOneErrorAndKeepsPlaying) {
     anim->SetTrigger("walk");
     Frames(1);
     anim->SetTrigger("fly");
-    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(log_.errors.size(), 1u);
     EXPECT_EQ(anim->currentClip, "walk");
     EXPECT_FLOAT_EQ(anim->clipTime, 0.25f);
     EXPECT_TRUE(anim->playing);
@@ -366,7 +352,7 @@ TEST_F(ComponentsTest, CutsceneEndIsCalledExactlyOnceAfterItsLengthOfGameTime) {
     cut->Play();
     Frames(1);
     EXPECT_EQ(end->playCount, 3);
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(log_.errors.empty());
 }
 
 TEST_F(ComponentsTest, CutsceneCaptionsAndCameraFollowTheTimeline) {
@@ -462,7 +448,7 @@ TEST_F(ComponentsTest, ButtonCallsEachBindingAndLogsEachFailure) {
     button->Press();
     EXPECT_EQ(Get<AudioSource>("click")->playCount, 1);
     EXPECT_EQ(Get<Image>("bar")->fill, 0.5f);
-    EXPECT_EQ(errors_.size(), 2u);
+    EXPECT_EQ(log_.errors.size(), 2u);
 
     button->PointerDown();
     EXPECT_EQ(Get<AudioSource>("down")->playCount, 1);
