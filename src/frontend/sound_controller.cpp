@@ -1,8 +1,10 @@
-// Menu audio settings.
+// Menu audio settings: registration of the newest controller, the switches, and the per-frame copy
+// of the sliders into the sources and the progress store.
 #include "sound_controller.h"
 
 #include "core/data_controller.h"
 #include "game_object.h"
+#include "log.h"
 #include "world.h"
 
 void SoundController::OnCreate() {
@@ -11,28 +13,45 @@ void SoundController::OnCreate() {
 }
 
 void SoundController::OnFrame() {
-    if (auto* m = music.get(); m && musicSlider) {
+    auto* m = music.get();
+    auto* c = clickSound.get();
+    if ((!m || !musicSlider || !c || !soundSlider) && !reportedMissing_) {
+        // Once, not every frame: the scene is missing a source or a slider.
+        reportedMissing_ = true;
+        engine::DefaultLog().Error("SoundController: music, clickSound, musicSlider and soundSlider must all be set");
+    }
+    if (m && musicSlider) {
         m->SetVolume(musicSlider->value);
         DataController::SetMusicVolume(m->volume);
     }
-    if (auto* c = clickSound.get(); c && soundSlider) {
-        c->SetVolume(soundSlider->value);
+    if (c && soundSlider) {
+        // The sound switch wins over the slider, so switching sound off lasts; the slider keeps
+        // its position for when sound is switched on again.
+        c->SetVolume(soundOn_ ? soundSlider->value.get() : 0.0f);
         DataController::SetSoundVolume(c->volume);
     }
 }
 
 void SoundController::ToggleMusic(bool turnOn) {
-    if (!music) return;
-    if (turnOn) music->Play();
-    else music->Pause();
+    auto* m = music.get();
+    if (!m) {
+        engine::DefaultLog().Error("SoundController: music is not set");
+        return;
+    }
+    // Switching on resumes where the music was paused and never restarts music that plays.
+    if (!turnOn) m->Pause();
+    else if (m->paused) m->UnPause();
+    else if (!m->IsPlaying()) m->Play();
 }
 
 void SoundController::ToggleSound(bool turnOn) {
-    if (clickSound) clickSound->SetVolume(turnOn ? 1.0f : 0.0f);
+    soundOn_ = turnOn;
+    if (auto* c = clickSound.get()) c->SetVolume(turnOn ? 1.0f : 0.0f);
+    else engine::DefaultLog().Error("SoundController: clickSound is not set");
 }
 
 void SoundController::ClickSound() {
-    if (clickSound) clickSound->Play();
+    if (auto* c = clickSound.get()) c->Play();
 }
 
 void SoundController::Describe(engine::TypeBuilder<SoundController>& t) {

@@ -18,8 +18,15 @@ public:
     void OnCreate() override;
     void OnFrame() override;
     void ToggleMusic(bool turnOn);
+    // Off keeps the click silent whatever the slider says; on lets the slider rule again.
     void ToggleSound(bool turnOn);
     void ClickSound();
 
+    bool soundOn() const { return soundOn_; }
+
     static void Describe(engine::TypeBuilder<SoundController>& t);
+
+private:
+    bool soundOn_ = true;
+    bool reportedMissing_ = false;
 };

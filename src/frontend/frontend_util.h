@@ -1,0 +1,32 @@
+// Small helpers shared by the menu controllers: guarded activation of scene references and index
+// checks that report a bad index with one error line instead of crashing.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_object.h"
+#include "handles.h"
+#include "log.h"
+
+namespace frontend {
+
+// Activates or deactivates a referenced object; an empty reference logs one error naming it.
+inline void SetActive(const engine::ObjectRef& ref, bool active, std::string_view owner, std::string_view field) {
+    if (auto* o = ref.get()) {
+        o->SetActive(active);
+        return;
+    }
+    engine::DefaultLog().Error(std::string(owner) + ": " + std::string(field) + " is not set");
+}
+
+// True when index addresses an entry of list; otherwise logs one error line.
+template <class T>
+bool InRange(const std::vector<T>& list, int index, std::string_view owner, std::string_view what) {
+    if (index >= 0 && static_cast<size_t>(index) < list.size()) return true;
+    engine::DefaultLog().Error(std::string(owner) + ": " + std::string(what) + " index " + std::to_string(index) +
+                               " is outside 0.." + std::to_string(static_cast<long long>(list.size()) - 1));
+    return false;
+}
+
+}  // namespace frontend

@@ -1,0 +1,46 @@
+// The scene loader: a background load held back until the loading bar is full.
+#include "loading.h"
+
+#include <memory>
+
+#include "game_object.h"
+#include "log.h"
+#include "world.h"
+
+void Loading::Scene(std::string sceneName) {
+    StartSequence(LoadScene(sceneName));
+    if (auto* screen = loadingScreen.get()) screen->SetActive(true);
+    else engine::DefaultLog().Error("Loading: loadingScreen is not set");
+    world().UnloadUnusedAssets();
+}
+
+engine::Sequence Loading::LoadScene(std::string sceneName) {
+    co_await engine::NextFrame{};
+    std::shared_ptr<engine::AsyncSceneLoad> load = world().LoadSceneAsync(sceneName);
+    if (!load) {
+        engine::DefaultLog().Error("Loading: scene " + sceneName + " cannot be loaded");
+        co_return;
+    }
+    // Held back until the bar is full, so the loading screen is always seen to the end.
+    load->allowSceneActivation = false;
+    while (!load->isDone) {
+        if (load->failed) {
+            engine::DefaultLog().Error("Loading: scene " + sceneName + " failed to load");
+            co_return;
+        }
+        engine::Image* bar = loadingSlider.get();
+        if (bar) bar->SetFill(bar->fill + world().deltaTime() * 0.1f * 3.0f);
+        // Without a bar there is nothing to wait for.
+        const bool full = !bar || bar->fill >= 1.0f;
+        if (load->progress >= 0.9f && full) load->allowSceneActivation = true;
+        co_await engine::NextFrame{};
+    }
+}
+
+void Loading::Describe(engine::TypeBuilder<Loading>& t) {
+    t.field("loadingScreen", &Loading::loadingScreen)
+        .field("loadingSlider", &Loading::loadingSlider)
+        .op("Scene", &Loading::Scene)
+        .op("LoadScene", &Loading::LoadScene);
+}
+ENGINE_COMPONENT(Loading)

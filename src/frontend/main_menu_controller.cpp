@@ -1,0 +1,47 @@
+// The simple panel menu: one panel shown by name, level buttons playable up to the stored count,
+// and the gameplay scene handed to the scene loader.
+#include "main_menu_controller.h"
+
+#include <algorithm>
+
+#include "game_object.h"
+#include "log.h"
+#include "settings_store.h"
+#include "world.h"
+
+void MainMenuController::OnFirstFrame() {
+    LoadPanel("MainMenuPanel");
+    LoadLevels();
+}
+
+void MainMenuController::LoadPanel(std::string panelName) {
+    for (auto& ref : panels)
+        if (auto* panel = ref.get()) panel->SetActive(panel->name == panelName);
+}
+
+void MainMenuController::LoadLevels() {
+    const int n = std::min(world().settings().GetInt("UnlockedLevels", 0), static_cast<int>(levelButtons.size()) - 1);
+    for (auto& ref : levelButtons)
+        if (auto* b = ref.get()) b->interactable = false;
+    for (int i = 0; i <= n; ++i)
+        if (auto* b = levelButtons[i].get()) b->interactable = true;
+}
+
+void MainMenuController::LoadGamePlay(int currentLevel) {
+    world().settings().SetInt("CurrentLevel", currentLevel);
+    if (auto* loader = loading.get()) loader->Scene("Gameplay");
+    else engine::DefaultLog().Error("MainMenuController: loading is not set");
+}
+
+void MainMenuController::Quit() { world().Quit(); }
+
+void MainMenuController::Describe(engine::TypeBuilder<MainMenuController>& t) {
+    t.field("panels", &MainMenuController::panels)
+        .field("levelButtons", &MainMenuController::levelButtons)
+        .field("loading", &MainMenuController::loading)
+        .op("LoadPanel", &MainMenuController::LoadPanel)
+        .op("LoadLevels", &MainMenuController::LoadLevels)
+        .op("LoadGamePlay", &MainMenuController::LoadGamePlay)
+        .op("Quit", &MainMenuController::Quit);
+}
+ENGINE_COMPONENT(MainMenuController)

@@ -1,0 +1,212 @@
+// The menu's panel stack, start-up, intro cutscene, loading screens, interstitial notice and
+// outside links.
+#include "main_menu_controller_stack.h"
+
+#include <algorithm>
+
+#include "ads/ads_call.h"
+#include "core/data_controller.h"
+#include "frontend/frontend_util.h"
+#include "frontend/links.h"
+#include "frontend/sound_controller.h"
+#include "game_object.h"
+#include "log.h"
+#include "services/game_analytics_controller.h"
+#include "settings_store.h"
+#include "world.h"
+
+namespace {
+constexpr const char* kOwner = "MainMenuControllerStack";
+constexpr int kHomePanel = 0;
+constexpr int kModesPanel = 6;
+constexpr int kGameplayLoadingPanel = 8;
+}  // namespace
+
+void MainMenuControllerStack::OnFirstFrame() {
+    UpdateCoins(0);
+    frontend::SetActive(cutSceneObject, false, kOwner, "cutSceneObject");
+    frontend::SetActive(canvasMainmenu, true, kOwner, "canvasMainmenu");
+    frontend::SetActive(cameraMainmenu, true, kOwner, "cameraMainmenu");
+    AddPanelToStackAndLoad(kHomePanel);
+
+    // The menu scene is expected to hold its audio; without it the menu simply stays silent.
+    if (auto* sound = SoundController::instance.get(); sound && sound->music) sound->music->Play();
+    else engine::DefaultLog().Error(std::string(kOwner) + ": no menu music to start");
+
+    if (DataController::GetOpenModesPanel() == 1) {
+        DataController::SetOpenModesPanel(0);
+        AddPanelToStackAndLoad(kModesPanel);
+    }
+    if (auto* analytics = GameAnalyticsController::instance.get()) analytics->CustomAnalyticEvent("start_mainmenu");
+    if (auto* ads = AdsCall::Instance()) {
+        ads->HideLargeBanner();
+        ads->HideBanner1();
+        ads->ShowBanner1();
+    }
+}
+
+engine::GameObject* MainMenuControllerStack::TopPanel() const {
+    return panelsStack.empty() ? nullptr : panelsStack.back().get();
+}
+
+void MainMenuControllerStack::PlayClick() {
+    if (auto* sound = SoundController::instance.get()) sound->ClickSound();
+}
+
+void MainMenuControllerStack::AddPanelToStackAndLoad(int panelIndex) {
+    if (!frontend::InRange(panels, panelIndex, kOwner, "panel")) return;
+    engine::GameObject* panel = panels[panelIndex].get();
+    if (!panel) {
+        engine::DefaultLog().Error(std::string(kOwner) + ": panel " + std::to_string(panelIndex) + " is not set");
+        return;
+    }
+    if (auto* top = TopPanel()) top->SetActive(false);
+    panelsStack.emplace_back(panel);
+    panel->SetActive(true);
+    PlayClick();
+}
+
+void MainMenuControllerStack::RemoveLastPanelFormStack() {
+    // The home panel stays: going back from it would leave the screen empty.
+    if (panelsStack.size() < 2) return;
+    if (auto* top = TopPanel()) top->SetActive(false);
+    panelsStack.pop_back();
+    if (auto* top = TopPanel()) top->SetActive(true);
+    PlayClick();
+}
+
+void MainMenuControllerStack::PlayClicked() {
+    auto& settings = world().settings();
+    if (settings.HasKey("StartCutScene")) {
+        EndCutScene();
+        return;
+    }
+    settings.SetInt("StartCutScene", 1);
+    frontend::SetActive(cutSceneObject, true, kOwner, "cutSceneObject");
+    frontend::SetActive(canvasMainmenu, false, kOwner, "canvasMainmenu");
+    frontend::SetActive(cameraMainmenu, false, kOwner, "cameraMainmenu");
+}
+
+void MainMenuControllerStack::EndCutScene() {
+    frontend::SetActive(cutSceneObject, false, kOwner, "cutSceneObject");
+    frontend::SetActive(canvasMainmenu, true, kOwner, "canvasMainmenu");
+    frontend::SetActive(cameraMainmenu, true, kOwner, "cameraMainmenu");
+    StartSequence(StartLoadingInMainMenu(kModesPanel));
+}
+
+void MainMenuControllerStack::LoadLevelsOrNot() {
+    if (world().settings().GetInt("CurrentMode", 0) != 0) AddPanelToStackAndLoad(2);
+    else world().LoadScene("PlayerSelection");
+}
+
+void MainMenuControllerStack::UpdateCoins(int coinsToAdd) {
+    auto& settings = world().settings();
+    if (settings.HasKey("TotalCoins"))
+        settings.SetInt("TotalCoins", DataController::AddCoins(settings.GetInt("TotalCoins", 0), coinsToAdd));
+    if (auto* text = totalCoinsText.get()) text->SetText(std::to_string(DataController::GetCoins()));
+    else engine::DefaultLog().Error(std::string(kOwner) + ": totalCoinsText is not set");
+}
+
+void MainMenuControllerStack::ShowInterstitial() { StartSequence(InterstitialWithNotice()); }
+
+engine::Sequence MainMenuControllerStack::InterstitialWithNotice() {
+    frontend::SetActive(loadingAdScreen, true, kOwner, "loadingAdScreen");
+    co_await engine::Wait{1.5};
+    frontend::SetActive(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    if (auto* ads = AdsCall::Instance()) ads->ShowShuffledInterstitial();
+}
+
+void MainMenuControllerStack::SetBar(float fill) {
+    if (auto* bar = loadingSlider.get()) bar->SetFill(fill);
+}
+
+// Both loading sequences run on their caller's object but work on this stack; `self` turns a
+// stack freed with its scene into an early end instead of a dangling call.
+engine::Sequence MainMenuControllerStack::StartLoading() {
+    engine::Ref<MainMenuControllerStack> self(this);
+    AddPanelToStackAndLoad(kGameplayLoadingPanel);
+    SetBar(0.0f);
+    for (float elapsed = 0.0f; elapsed < loadingSpeed;) {
+        // Set before the time is added, so the first frame shows an empty bar.
+        SetBar(std::clamp(elapsed / loadingSpeed, 0.0f, 1.0f));
+        elapsed += world().deltaTime();
+        co_await engine::NextFrame{};
+        if (!self) co_return;
+    }
+    if (auto* ads = AdsCall::Instance()) ads->ShowShuffledInterstitial();
+    else engine::DefaultLog().Error(std::string(kOwner) + ": no ad facade for the interstitial before gameplay");
+    co_await engine::Wait{1.0};
+    if (!self) co_return;
+    world().LoadScene("Gameplay");
+}
+
+engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoadIndex) {
+    engine::Ref<MainMenuControllerStack> self(this);
+    frontend::SetActive(loadingScreen, true, kOwner, "loadingScreen");
+    SetBar(0.0f);
+    AdsCall* ads = AdsCall::Instance();
+    if (ads) ads->ShowLargeBanner();
+    else engine::DefaultLog().Error(std::string(kOwner) + ": no ad facade for the loading screen's banner");
+    for (float elapsed = 0.0f; elapsed < loadingSpeed;) {
+        SetBar(std::clamp(elapsed / loadingSpeed, 0.0f, 1.0f));
+        elapsed += world().deltaTime();
+        co_await engine::NextFrame{};
+        if (!self) co_return;
+    }
+    if (auto* a = AdsCall::Instance()) a->HideLargeBanner();
+    co_await engine::Wait{0.5};
+    if (!self) co_return;
+    frontend::SetActive(loadingScreen, false, kOwner, "loadingScreen");
+    AddPanelToStackAndLoad(panelToLoadIndex);
+}
+
+void MainMenuControllerStack::Privacy() {
+    if (auto links = LinkSettings::Load(world()); links && !links->privacyPolicyUrl.empty())
+        world().OpenUrl(links->privacyPolicyUrl);
+    PlayClick();
+}
+
+void MainMenuControllerStack::RateUs() {
+    if (auto links = LinkSettings::Load(world()); links && !links->storeAppDetailsPrefix.empty())
+        world().OpenUrl(links->storeAppDetailsPrefix + world().appId());
+    PlayClick();
+}
+
+void MainMenuControllerStack::More() {
+    if (auto links = LinkSettings::Load(world()); links && !links->makerStorePage.empty())
+        world().OpenUrl(links->makerStorePage);
+    PlayClick();
+}
+
+// The share link carries no content, so there is nothing to open.
+void MainMenuControllerStack::Share() { PlayClick(); }
+
+void MainMenuControllerStack::QuitGame() { world().Quit(); }
+
+void MainMenuControllerStack::Describe(engine::TypeBuilder<MainMenuControllerStack>& t) {
+    t.field("panels", &MainMenuControllerStack::panels)
+        .field("totalCoinsText", &MainMenuControllerStack::totalCoinsText)
+        .field("panelsStack", &MainMenuControllerStack::panelsStack)
+        .field("cutSceneObject", &MainMenuControllerStack::cutSceneObject)
+        .field("canvasMainmenu", &MainMenuControllerStack::canvasMainmenu)
+        .field("cameraMainmenu", &MainMenuControllerStack::cameraMainmenu)
+        .field("loadingSlider", &MainMenuControllerStack::loadingSlider)
+        .field("loadingSpeed", &MainMenuControllerStack::loadingSpeed)
+        .field("loadingAdScreen", &MainMenuControllerStack::loadingAdScreen)
+        .field("loadingScreen", &MainMenuControllerStack::loadingScreen)
+        .op("AddPanelToStackAndLoad", &MainMenuControllerStack::AddPanelToStackAndLoad)
+        .op("RemoveLastPanelFormStack", &MainMenuControllerStack::RemoveLastPanelFormStack)
+        .op("PlayClicked", &MainMenuControllerStack::PlayClicked)
+        .op("EndCutScene", &MainMenuControllerStack::EndCutScene)
+        .op("LoadLevelsOrNot", &MainMenuControllerStack::LoadLevelsOrNot)
+        .op("UpdateCoins", &MainMenuControllerStack::UpdateCoins)
+        .op("ShowInterstitial", &MainMenuControllerStack::ShowInterstitial)
+        .op("Privacy", &MainMenuControllerStack::Privacy)
+        .op("RateUs", &MainMenuControllerStack::RateUs)
+        .op("More", &MainMenuControllerStack::More)
+        .op("Share", &MainMenuControllerStack::Share)
+        .op("QuitGame", &MainMenuControllerStack::QuitGame)
+        .op("StartLoading", &MainMenuControllerStack::StartLoading)
+        .op("StartLoadingInMainMenu", &MainMenuControllerStack::StartLoadingInMainMenu);
+}
+ENGINE_COMPONENT(MainMenuControllerStack)

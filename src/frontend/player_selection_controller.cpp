@@ -1,0 +1,96 @@
+// Character selection: ownership drawn from "PlayerUnlocked<i>", buying with the stored balance,
+// choosing an owned character, and the selected character's animation.
+#include "player_selection_controller.h"
+
+#include "core/data_controller.h"
+#include "frontend/frontend_util.h"
+#include "frontend/main_menu_controller_stack.h"
+#include "game_object.h"
+#include "log.h"
+#include "settings_store.h"
+#include "world.h"
+
+namespace {
+constexpr const char* kOwner = "PlayerSelectionController";
+constexpr int kOwned = 3;
+constexpr int kNotEnoughCoinsPanel = 5;
+
+void Show(const std::vector<engine::ObjectRef>& list, size_t i, bool on, const char* what) {
+    if (i < list.size()) frontend::SetActive(list[i], on, kOwner, what);
+    else engine::DefaultLog().Error(std::string(kOwner) + ": no " + what + " entry for character " + std::to_string(i));
+}
+}  // namespace
+
+void PlayerSelectionController::OnFirstFrame() {
+    world().settings().SetInt(DataController::PlayerUnlockedKey(0), kOwned);
+    AnimateSelectedPlayer(world().settings().GetInt("CurrentPlayer", 0));
+    LoadPlayers();
+}
+
+void PlayerSelectionController::LoadPlayers() {
+    auto& settings = world().settings();
+    for (size_t i = 0; i < buyButtons.size(); ++i) {
+        const bool owned = settings.GetInt(DataController::PlayerUnlockedKey(static_cast<int>(i)), 0) == kOwned;
+        Show(buyButtons, i, !owned, "buyButtons");
+        Show(selectText, i, owned, "selectText");
+        Show(lockedText, i, !owned, "lockedText");
+        Show(lockIcons, i, !owned, "lockIcons");
+    }
+}
+
+void PlayerSelectionController::AnimateSelectedPlayer(int playerIndex) {
+    // An index outside the array simply stops them all.
+    for (size_t j = 0; j < playersAnimations.size(); ++j) {
+        engine::LoopTween* anim = playersAnimations[j].get();
+        if (!anim) continue;
+        if (static_cast<int>(j) == playerIndex) anim->Play();
+        else anim->Stop();
+    }
+}
+
+void PlayerSelectionController::SelectPlayer(int playerIndex) {
+    auto& settings = world().settings();
+    if (settings.GetInt(DataController::PlayerUnlockedKey(playerIndex), 0) != kOwned) {
+        engine::DefaultLog().Info("Locked");
+        return;
+    }
+    AnimateSelectedPlayer(playerIndex);
+    settings.SetInt("CurrentPlayer", playerIndex);
+    LoadGameplay();
+}
+
+void PlayerSelectionController::BuyPlayer(int playerIndex) {
+    if (!frontend::InRange(playerPrices, playerIndex, kOwner, "character price")) return;
+    if (!frontend::InRange(buyButtons, playerIndex, kOwner, "character")) return;
+    const int price = playerPrices[playerIndex];
+    auto& settings = world().settings();
+    // Read directly: with no balance stored this screen counts 0, not the store's default.
+    if (settings.GetInt("TotalCoins", 0) < price) {
+        engine::DefaultLog().Info("no money ");
+        if (auto* stack = MainMenuControllerStack::Instance()) stack->AddPanelToStackAndLoad(kNotEnoughCoinsPanel);
+        else engine::DefaultLog().Error(std::string(kOwner) + ": no panel stack for the not-enough-coins panel");
+        return;
+    }
+    settings.SetInt(DataController::PlayerUnlockedKey(playerIndex), kOwned);
+    settings.SetInt("TotalCoins", DataController::AddCoins(settings.GetInt("TotalCoins", 0), -static_cast<long long>(price)));
+    if (auto* stack = MainMenuControllerStack::Instance()) stack->UpdateCoins(0);
+    else engine::DefaultLog().Error(std::string(kOwner) + ": no panel stack to show the coins");
+    LoadPlayers();
+}
+
+void PlayerSelectionController::LoadGameplay() { world().LoadScene("Gameplay"); }
+
+void PlayerSelectionController::Describe(engine::TypeBuilder<PlayerSelectionController>& t) {
+    t.field("playersAnimations", &PlayerSelectionController::playersAnimations)
+        .field("buyButtons", &PlayerSelectionController::buyButtons)
+        .field("playerPrices", &PlayerSelectionController::playerPrices)
+        .field("selectText", &PlayerSelectionController::selectText)
+        .field("lockedText", &PlayerSelectionController::lockedText)
+        .field("lockIcons", &PlayerSelectionController::lockIcons)
+        .op("LoadPlayers", &PlayerSelectionController::LoadPlayers)
+        .op("SelectPlayer", &PlayerSelectionController::SelectPlayer)
+        .op("BuyPlayer", &PlayerSelectionController::BuyPlayer)
+        .op("AnimateSelectedPlayer", &PlayerSelectionController::AnimateSelectedPlayer)
+        .op("LoadGameplay", &PlayerSelectionController::LoadGameplay);
+}
+ENGINE_COMPONENT(PlayerSelectionController)

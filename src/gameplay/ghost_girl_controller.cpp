@@ -1,0 +1,48 @@
+// The ghost girl's health bar and her strike on the player.
+#include "ghost_girl_controller.h"
+
+#include "game_manager.h"
+#include "game_object.h"
+#include "log.h"
+#include "player_controllers.h"
+#include "scene_refs.h"
+
+using gameplay::ReportMissing;
+using gameplay::SetActive;
+
+namespace {
+constexpr const char* kOwner = "GhostGirlController";
+}  // namespace
+
+void GhostGirlController::OnCreate() { SetActive(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
+
+void GhostGirlController::EnableHealth() { SetActive(ghostHealthParent, true, kOwner, "ghostHealthParent"); }
+void GhostGirlController::DisableHealth() { SetActive(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
+
+void GhostGirlController::DecreaseHealth() {
+    engine::Image* bar = ghostHealth.get();
+    if (!bar) {
+        ReportMissing(kOwner, "ghostHealth");
+        return;
+    }
+    bar->SetFill(bar->fill - kAxeHitDamage);
+    if (bar->fill == 0.0f) {
+        if (GameManager* manager = GameManager::Instance()) manager->LevelCompleted();
+        else engine::DefaultLog().Error("GhostGirlController: no GameManager to complete the level");
+    }
+}
+
+void GhostGirlController::EnableAttack() {
+    if (PlayerControllers* player = PlayerControllers::Instance()) player->DecreaseHealth(kStrikeDamage);
+    else engine::DefaultLog().Error("GhostGirlController: no PlayerControllers to strike");
+}
+
+void GhostGirlController::Describe(engine::TypeBuilder<GhostGirlController>& t) {
+    t.field("ghostHealthParent", &GhostGirlController::ghostHealthParent)
+        .field("ghostHealth", &GhostGirlController::ghostHealth)
+        .op("EnableHealth", &GhostGirlController::EnableHealth)
+        .op("DisableHealth", &GhostGirlController::DisableHealth)
+        .op("DecreaseHealth", &GhostGirlController::DecreaseHealth)
+        .op("EnableAttack", &GhostGirlController::EnableAttack);
+}
+ENGINE_COMPONENT(GhostGirlController)

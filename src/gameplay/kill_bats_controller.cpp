@@ -1,0 +1,38 @@
+// Bat targeting from the player's camera and the attack button it offers.
+#include "kill_bats_controller.h"
+
+#include "game_object.h"
+#include "log.h"
+#include "world.h"
+
+void KillBatsController::OnFrame() {
+    engine::GameObject* camera = fpsCamera.get();
+    if (!camera) {
+        if (!reportedMissingCamera_) engine::DefaultLog().Error("KillBatsController: fpsCamera is not set");
+        reportedMissingCamera_ = true;
+        return;
+    }
+    hit = world().physics().Raycast(camera->Position(), camera->Forward(), kTargetDistance);
+    if (!hit) {
+        if (auto* b = attackBtn.get()) b->SetActive(false);
+        batsObject.reset();
+        return;
+    }
+    if (hit->object && hit->object->tag == "Bat") {
+        if (auto* b = attackBtn.get()) b->SetActive(true);
+        batsObject = engine::ObjectRef(hit->object);
+    }
+    // Anything else in the way keeps the button and the remembered bat as they were.
+}
+
+void KillBatsController::Kill() {
+    if (batsObject) engine::DefaultLog().Info("Killed ");
+}
+
+void KillBatsController::Describe(engine::TypeBuilder<KillBatsController>& t) {
+    t.field("fpsCamera", &KillBatsController::fpsCamera)
+        .field("batsObject", &KillBatsController::batsObject)
+        .field("attackBtn", &KillBatsController::attackBtn)
+        .op("Kill", &KillBatsController::Kill);
+}
+ENGINE_COMPONENT(KillBatsController)

@@ -1,0 +1,183 @@
+// The end of a level and the ways out of it: completion and failure with their 3-second wait, the
+// reward and unlocks, the end-of-level interstitial, pause and resume, home, restart, next level,
+// and the rewarded ads that double the reward or skip the level.
+#include <string>
+
+#include "ads/ads_call.h"
+#include "core/data_controller.h"
+#include "frontend/sound_controller.h"
+#include "game_manager.h"
+#include "game_object.h"
+#include "gameplay_sound_controller.h"
+#include "log.h"
+#include "scene_refs.h"
+#include "settings_store.h"
+#include "walking_sound_controller.h"
+#include "world.h"
+
+using gameplay::SetActive;
+using gameplay::SetText;
+
+namespace {
+constexpr const char* kOwner = "GameManager";
+constexpr double kEndingWaitSeconds = 3.0;
+
+int LevelReward(int mode, int level) { return 50 * level + (mode == 0 ? 50 : 550); }
+
+engine::AudioSource* MenuMusic() {
+    SoundController* s = SoundController::instance.get();
+    return s ? s->music.get() : nullptr;
+}
+
+void StopMenuMusic() {
+    if (auto* m = MenuMusic()) m->Stop();
+}
+
+void PlayClick() {
+    if (auto* s = GameplaySoundController::instance.get()) s->ClickSound();
+}
+
+void ShowLargeBanner() {
+    if (AdsCall* ads = AdsCall::Instance()) ads->ShowLargeBanner();
+}
+}  // namespace
+
+void GameManager::LevelCompleted() {
+    if (missionEnded) return;
+    StartSequence(InterstitialSequence());
+    StartSequence(CompletionSequence());
+    missionEnded = true;
+}
+
+void GameManager::LevelFailed() {
+    if (missionEnded) return;
+    StartSequence(InterstitialSequence());
+    StartSequence(FailureSequence());
+    missionEnded = true;
+}
+
+void GameManager::ShowInterstitial() { StartSequence(InterstitialSequence()); }
+
+engine::Sequence GameManager::InterstitialSequence() {
+    SetActive(loadingAdScreen, true, kOwner, "loadingAdScreen");
+    co_await engine::Wait{kEndingWaitSeconds};
+    SetActive(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    if (AdsCall* ads = AdsCall::Instance()) ads->ShowShuffledInterstitial();
+}
+
+engine::Sequence GameManager::CompletionSequence() {
+    StopMenuMusic();
+    co_await engine::Wait{kEndingWaitSeconds};
+
+    const int storedMode = DataController::GetCurrentMode();
+    DataController::Set_LevelUnlock(storedMode, currentLevel + 1);
+    if (currentLevel == 9) DataController::SetModeUnlock(storedMode + 1);
+
+    if (auto* sound = GameplaySoundController::instance.get()) {
+        if (auto* music = sound->bgMusic.get()) music->Stop();
+    }
+    if (auto* steps = WalkingSoundController::instance.get()) {
+        steps->enableWalkingSound = false;
+        steps->enableSprintSound = false;
+    }
+
+    world().timeScale = 0.0f;
+    SetActive(levelCompletePanel, true, kOwner, "levelCompletePanel");
+
+    levelCompleteCoins = LevelReward(currentMode, currentLevel);
+    SetText(levelCompleteRewardTxt, std::to_string(levelCompleteCoins), kOwner, "levelCompleteRewardTxt");
+    SetText(levelCompleteLvlTxt, "Level " + std::to_string(currentLevel + 1) + " Completed", kOwner,
+            "levelCompleteLvlTxt");
+    DataController::SetCoins(levelCompleteCoins);
+    Report("Level_" + std::to_string(currentLevel + 1) + "_Completed");
+    ShowLargeBanner();
+}
+
+engine::Sequence GameManager::FailureSequence() {
+    StopMenuMusic();
+    co_await engine::Wait{kEndingWaitSeconds};
+    // The gameplay music and footsteps are left as they are.
+    world().timeScale = 0.0f;
+    SetActive(levelFailPanel, true, kOwner, "levelFailPanel");
+    Report("Level_" + std::to_string(currentLevel + 1) + "_Failed");
+    ShowLargeBanner();
+}
+
+void GameManager::LevelPaused() {
+    if (auto* m = MenuMusic()) m->Pause();
+    world().timeScale = 0.0f;
+    SetActive(levelPausePanel, true, kOwner, "levelPausePanel");
+    PlayClick();
+    if (AdsCall* ads = AdsCall::Instance()) {
+        ads->ShowShuffledInterstitial();
+        ads->ShowLargeBanner();
+    }
+    Report("Level_" + std::to_string(currentLevel + 1) + "_Paused");
+}
+
+void GameManager::LevelResume() {
+    // Pick the menu music up where the pause left it rather than from its start.
+    if (auto* m = MenuMusic()) {
+        if (m->paused) m->UnPause();
+        else m->Play();
+    }
+    PlayClick();
+    if (AdsCall* ads = AdsCall::Instance()) ads->HideLargeBanner();
+    world().timeScale = 1.0f;
+    SetActive(levelPausePanel, false, kOwner, "levelPausePanel");
+    Report("Level_" + std::to_string(currentLevel + 1) + "_Resumed");
+}
+
+void GameManager::LevelLoadHome() {
+    world().timeScale = 1.0f;
+    PlayClick();
+    Report("Loading_Menu_from_Game");
+    world().LoadScene("MainMenu");
+}
+
+void GameManager::LevelRestart() {
+    world().timeScale = 1.0f;
+    PlayClick();
+    Report("Level_" + std::to_string(currentLevel + 1) + "_Restarted");
+    world().LoadScene("Gameplay");
+}
+
+void GameManager::LevelNext() {
+    world().timeScale = 1.0f;
+    PlayClick();
+    Report("Level_" + std::to_string(currentLevel + 1) + "_Next");
+    SetActive(loadingAdScreen, false, kOwner, "loadingAdScreen");
+
+    // The next level is entered without testing its unlock key: completion has just stored it.
+    auto advance = [this](int totalLevels) {
+        if (currentLevel < totalLevels - 1) {
+            DataController::SetCurrentLevel(currentLevel + 1);
+            world().LoadScene("Gameplay");
+        } else {
+            world().LoadScene("MainMenu");
+            DataController::SetOpenModesPanel(1);  // the menu opens on chapter selection
+        }
+    };
+    if (DataController::GetCurrentMode() == 0) advance(mode1TotalLevels);
+    if (DataController::GetCurrentMode() == 1) advance(mode2TotalLevels);
+}
+
+void GameManager::SkipLevel() {
+    // Nothing grants a skipped level yet; the flag only records the request.
+    skipLevelReward = true;
+    if (AdsCall* ads = AdsCall::Instance()) ads->ShowAnyRewarded();
+}
+
+void GameManager::GetTwoXReward() {
+    twoXReward = true;
+    if (AdsCall* ads = AdsCall::Instance()) ads->ShowAnyRewarded();
+}
+
+void GameManager::TwoXReward() {
+    SetActive(twoXBtn, false, kOwner, "twoXBtn");
+    levelCompleteCoins = DataController::AddCoins(levelCompleteCoins, levelCompleteCoins);
+    // The base reward is already in the balance, so the player ends up with three times it.
+    engine::SettingsStore& store = world().settings();
+    store.SetInt("TotalCoins", DataController::AddCoins(store.GetInt("TotalCoins", 0), levelCompleteCoins));
+    SetText(levelCompleteRewardTxt, std::to_string(levelCompleteCoins), kOwner, "levelCompleteRewardTxt");
+}

@@ -1,0 +1,112 @@
+// The typed objective panel and the countdown timer with its get-more-time panel.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "ads/ads_call.h"
+#include "game_manager.h"
+#include "game_object.h"
+#include "levels/chapter1/level3_controller.h"
+#include "log.h"
+#include "scene_refs.h"
+#include "world.h"
+
+using gameplay::ReportMissing;
+using gameplay::SetActive;
+
+namespace {
+constexpr const char* kOwner = "GameManager";
+constexpr double kTypingDelaySeconds = 0.05;
+constexpr double kTickSeconds = 1.0;
+constexpr float kExtraTimeSeconds = 60.0f;
+// The one timed level with this index runs its second cutscene when its countdown runs out.
+constexpr int kCutsceneTimerLevel = 2;
+
+// Bytes of the UTF-8 character starting at text[at], so that a label never shows half a letter.
+size_t CharacterLength(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    return std::min(n, text.size() - at);
+}
+
+// Whole values without decimals: 9 -> "9", 9.5 -> "9.5".
+std::string Number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+}  // namespace
+
+void GameManager::WriteObjective(std::string linesToType) {
+    SetActive(objectivesPanel, true, kOwner, "objectivesPanel");
+    typeLineSequence.Stop();  // a finished or never started one: nothing happens
+    lines = std::move(linesToType);
+    typeLineSequence = StartSequence(TypeLine());
+}
+
+engine::Sequence GameManager::TypeLine() {
+    engine::Label* label = objectiveTextField.get();
+    if (!label) {
+        ReportMissing(kOwner, "objectiveTextField");
+        co_return;
+    }
+    label->SetText("");
+    // Copied: a new objective replaces `lines` while this sequence may still be stopping.
+    const std::string text = lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = CharacterLength(text, at);
+        if (engine::Label* l = objectiveTextField.get()) l->text.append(text, at, n);
+        at += n;
+        co_await engine::Wait{kTypingDelaySeconds};
+    }
+}
+
+void GameManager::HideObjectivesPanel() { SetActive(objectivesPanel, false, kOwner, "objectivesPanel"); }
+
+engine::Sequence GameManager::_StartTimer(float Seconds) {
+    ShowTimerDisplay(true);
+    float remaining = Seconds;
+    const float requested = Seconds;
+    int ticks = 0;
+    while (requested > static_cast<float>(ticks)) {
+        const int minutes = static_cast<int>(remaining / 60.0f);
+        const float seconds = std::fmod(remaining, 60.0f);
+        if (remaining == 1.0f) {
+            if (currentLevel == kCutsceneTimerLevel) {
+                if (Level3Controller* level = Level3Controller::Instance()) level->StartCutScene2();
+                else engine::DefaultLog().Error("GameManager: the countdown of level index 2 found no Level3Controller");
+            } else {
+                DisplayGetTimePanel();
+            }
+        }
+        remaining -= 1.0f;
+        gameplay::SetText(timerText, std::to_string(minutes) + (seconds < 10.0f ? ":0" : ":") + Number(seconds), kOwner,
+                          "timerText");
+        co_await engine::Wait{kTickSeconds};
+        ++ticks;
+    }
+}
+
+void GameManager::DisplayGetTimePanel() {
+    SetActive(timeWarningPanel, true, kOwner, "timeWarningPanel");
+    world().timeScale = 0.0f;
+}
+
+void GameManager::TimeSkipBtn() {
+    world().timeScale = 1.0f;
+    SetActive(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    LevelFailed();
+}
+
+void GameManager::TimeRewardBtn() {
+    giveTimeReward = true;
+    if (AdsCall* ads = AdsCall::Instance()) ads->ShowAnyRewarded();
+}
+
+void GameManager::GiveTimeReward() {
+    world().timeScale = 1.0f;
+    giveTimeReward = false;
+    SetActive(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    StartSequence(_StartTimer(kExtraTimeSeconds));
+}
