@@ -1,25 +1,72 @@
-// The ad facade. The ad manager behind it comes with the advertising work; until then every show
-// asks nothing of anybody, which is what a scene without an ad manager does anyway.
+// The ad facade: the internet test in front of every show, the hand-over to the ad manager, and
+// the pending coin reward with its payment.
 #include "ads_call.h"
+
+#include <string>
+
+#include "ads/ads_controller.h"
+#include "core/data_controller.h"
+#include "frontend/main_menu_controller_stack.h"
+#include "gameplay/game_manager.h"
+#include "log.h"
+#include "world.h"
+
+namespace {
+// Whatever coins were paid, the completion panel shows the level's coins plus this.
+constexpr long long kCompletionPanelBonus = 500;
+
+bool Reachable() { return engine::World::HasCurrent() && engine::World::Current().networkReachable; }
+
+// Runs a manager operation behind the internet test; nothing when the scene has no manager.
+void IfReachable(void (AdsController::*op)()) {
+    if (!Reachable()) return;
+    if (AdsController* manager = AdsController::Instance()) (manager->*op)();
+}
+
+void Always(void (AdsController::*op)()) {
+    if (AdsController* manager = AdsController::Instance()) (manager->*op)();
+}
+}  // namespace
 
 void AdsCall::OnFirstFrame() { HideLargeBanner(); }
 
-void AdsCall::ShowBanner1() {}
-void AdsCall::HideBanner1() {}
+void AdsCall::ShowBanner1() { IfReachable(&AdsController::ShowSmallBannerPrimary); }
+void AdsCall::HideBanner1() { Always(&AdsController::HideSmallBannerPrimary); }
+// The game shows no second small banner.
 void AdsCall::ShowBanner2() {}
 void AdsCall::HideBanner2() {}
-void AdsCall::ShowLargeBanner() {}
-void AdsCall::HideLargeBanner() {}
-void AdsCall::InterstitialAdMainmenu() {}
-void AdsCall::InterstitialAdGamePlay() {}
-void AdsCall::ShowShuffledInterstitial() {}
-void AdsCall::PrimaryRewardedAd() {}
-void AdsCall::PrimaryRewardedInterstitialAd() {}
-void AdsCall::FallbackRewardedAd() {}
-void AdsCall::FallbackVideo() {}
-void AdsCall::ShowAnyRewarded() {}
-void AdsCall::CoinsRewardClicked(int) {}
-void AdsCall::CoinsReward() {}
+void AdsCall::ShowLargeBanner() { IfReachable(&AdsController::ShowLargeBannerPrimary); }
+void AdsCall::HideLargeBanner() { Always(&AdsController::HideLargeBannerPrimary); }
+
+// One behaviour under the names its callers use; the manager picks the network.
+void AdsCall::InterstitialAdMainmenu() { IfReachable(&AdsController::ShowPriorityInterstitialAds); }
+void AdsCall::InterstitialAdGamePlay() { IfReachable(&AdsController::ShowPriorityInterstitialAds); }
+void AdsCall::ShowShuffledInterstitial() { IfReachable(&AdsController::ShowPriorityInterstitialAds); }
+void AdsCall::PrimaryRewardedAd() { IfReachable(&AdsController::ShowPriorityRewardedAds); }
+void AdsCall::PrimaryRewardedInterstitialAd() { IfReachable(&AdsController::ShowPriorityRewardedAds); }
+void AdsCall::FallbackRewardedAd() { IfReachable(&AdsController::ShowPriorityRewardedAds); }
+void AdsCall::FallbackVideo() { IfReachable(&AdsController::ShowPriorityRewardedAds); }
+void AdsCall::ShowAnyRewarded() { IfReachable(&AdsController::ShowPriorityRewardedAds); }
+
+void AdsCall::CoinsRewardClicked(int amount) {
+    if (!Reachable()) return;
+    coinsReward = true;
+    coinsToReward = amount;
+    ShowAnyRewarded();
+}
+
+void AdsCall::CoinsReward() {
+    if (!coinsReward) return;
+    coinsReward = false;
+    DataController::SetCoins(coinsToReward);
+    if (auto* menu = MainMenuControllerStack::Instance()) menu->UpdateCoins(0);
+    if (auto* game = GameManager::Instance()) {
+        if (auto* text = game->levelCompleteRewardTxt.get())
+            text->text = std::to_string(static_cast<long long>(game->levelCompleteCoins) + kCompletionPanelBonus);
+        else
+            engine::DefaultLog().Error("AdsCall: the gameplay manager has no levelCompleteRewardTxt; the coin reward is not shown");
+    }
+}
 
 void AdsCall::Describe(engine::TypeBuilder<AdsCall>& t) {
     t.field("coinsReward", &AdsCall::coinsReward)

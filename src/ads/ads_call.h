@@ -1,5 +1,5 @@
 // The per-scene ad facade through which menus and gameplay ask for ads, with the pending coin
-// reward.
+// reward. Every show is behind the internet test; with no ad manager in the run nothing happens.
 #pragma once
 #include "component.h"
 #include "instance.h"
@@ -19,6 +19,7 @@ public:
     engine::Ref<engine::Label> nativePriceText;
     engine::Ref<engine::Label> nativeCTAText;
 
+    // The facade of the loaded scene (found on first use and kept while its scene lives).
     static AdsCall* Instance() { return engine::Singleton<AdsCall>::Get(); }
 
     void OnFirstFrame() override;
@@ -37,7 +38,9 @@ public:
     void FallbackRewardedAd();
     void FallbackVideo();
     void ShowAnyRewarded();
+    // Sets the pending coin reward and asks for a rewarded ad.
     void CoinsRewardClicked(int coinsToReward);
+    // Pays the pending coin reward (called by the ad manager's reward dispatch).
     void CoinsReward();
 
     static void Describe(engine::TypeBuilder<AdsCall>& t);

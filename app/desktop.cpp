@@ -1,0 +1,54 @@
+// The windowed run: the world, the first scene and, with --script, the console's commands run
+// between the window's frames. Built only with the desktop back end.
+#ifdef GLOOMHOLD_HAS_DESKTOP
+#include <fstream>
+#include <iostream>
+
+#include "console.h"
+#include "desktop/game_window.h"
+#include "headless.h"
+#include "log.h"
+#include "settings_store.h"
+#include "world.h"
+
+namespace app {
+
+int RunDesktop(const Options& options) {
+    engine::WorldOptions wo;
+    wo.sceneDir = AssetsDir() / "scenes";
+    wo.dataDir = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
+    wo.seed = options.seed;
+    std::error_code ec;
+    std::filesystem::create_directories(wo.dataDir, ec);
+    engine::DefaultLog().SetFile(wo.dataDir / "gloomhold.log");
+
+    std::ifstream file;
+    std::istream* script = nullptr;
+    if (options.script) {
+        if (*options.script == "-") {
+            script = &std::cin;
+        } else {
+            file.open(*options.script);
+            if (!file) {
+                std::cerr << "gloomhold: cannot read script " << *options.script << "\n";
+                return 2;
+            }
+            script = &file;
+        }
+    }
+    engine::DefaultLog().SetEchoToStderr(false);  // the console prints the log lines
+
+    engine::World world(wo);
+    engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
+    world.LoadScene(options.scene ? *options.scene : kFirstScene);
+
+    desktop::WindowOptions win;
+    win.script = script;
+    win.frameTime = options.frameTime;
+    const int status = desktop::RunWindow(world, console, win);
+    world.settings().Flush();
+    return status;
+}
+
+}  // namespace app
+#endif

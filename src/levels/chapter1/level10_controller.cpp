@@ -1,0 +1,38 @@
+// Chapter one, level 10: the objects hunt. The level stage is not used.
+#include "level10_controller.h"
+
+void Level10Controller::OnFirstFrame() {
+    TakeGameManager();
+    PlacePlayer(0);
+    ShowDestination(0, true);
+    WriteObjective();
+    PlayGameplaySound(&GameplaySoundController::horrorLaugh2, "horrorLaugh2");
+    EnableTorch(true);
+    ShowCounterPanel(ObjectsRemainingText, true, typeName());
+    DisableDoors();
+}
+
+void Level10Controller::DisableDoors() { SetDoorsLocked(disableDoors, true, "disableDoors"); }
+
+void Level10Controller::ObjectsPickup() {
+    if (CountFoundObject(objectsCounter, totalObjects, ObjectsRemainingText, typeName())) EnableDoors();
+}
+
+void Level10Controller::EnableDoors() {
+    if (engine::Label* label = ObjectsRemainingText.get()) label->SetText("Go to door now.");
+    else Error("ObjectsRemainingText is not set");
+    ShowDestination(0, false);
+    ShowDestination(1, true);
+    SetDoorsLocked(disableDoors, false, "disableDoors");
+}
+
+void Level10Controller::Describe(engine::TypeBuilder<Level10Controller>& t) {
+    DescribeCommon(t);
+    t.field("disableDoors", &Level10Controller::disableDoors)
+        .field("ObjectsRemainingText", &Level10Controller::ObjectsRemainingText)
+        .field("totalObjects", &Level10Controller::totalObjects)
+        .field("objectsCounter", &Level10Controller::objectsCounter)
+        .op("ObjectsPickup", &Level10Controller::ObjectsPickup)
+        .op("EnableDoors", &Level10Controller::EnableDoors);
+}
+ENGINE_COMPONENT(Level10Controller)

@@ -1,0 +1,38 @@
+// Chapter one, level 2: the torch. The level stage is not used.
+#include "level2_controller.h"
+
+#include <string>
+
+void Level2Controller::OnFirstFrame() {
+    TakeGameManager();
+    PlacePlayer(0);
+    WriteObjective();
+    ShowDestination(0, true);
+}
+
+void Level2Controller::TurnOffLights() {
+    for (size_t i = 0; i < lights.size(); ++i) SetShown(lights[i], false, "lights[" + std::to_string(i) + "]");
+    SetShown(torchBtn, true, "torchBtn");
+}
+
+void Level2Controller::TurnOnTorch() {
+    EnableTorch(true);
+    SetShown(torchBtn, false, "torchBtn");
+    ShowDestination(0, false);
+    ShowDestination(1, true);
+}
+
+void Level2Controller::PlayCutScene() {
+    ShowDestination(1, false);
+    RunCutScene(2);
+}
+
+void Level2Controller::Describe(engine::TypeBuilder<Level2Controller>& t) {
+    DescribeCommon(t);
+    t.field("torchBtn", &Level2Controller::torchBtn)
+        .field("lights", &Level2Controller::lights)
+        .op("TurnOffLights", &Level2Controller::TurnOffLights)
+        .op("TurnOnTorch", &Level2Controller::TurnOnTorch)
+        .op("PlayCutScene", &Level2Controller::PlayCutScene);
+}
+ENGINE_COMPONENT(Level2Controller)

@@ -1,0 +1,35 @@
+// Chapter one, level 6: the axe fight. No cutscene; the level stage is not used.
+#include "level6_controller.h"
+
+#include "gameplay/ghost_girl_controller.h"
+#include "gameplay/player_controllers.h"
+#include "levels/script_calls.h"
+
+void Level6Controller::OnFirstFrame() {
+    TakeGameManager();
+    SetShown(ghostGirl, false, "ghostGirl");
+    SetShown(axe, true, "axe");
+    PlacePlayer(0);
+    WriteObjective();
+}
+
+void Level6Controller::StartLevel() {
+    PlacePlayer(1);
+    SetShown(ghostGirl, true, "ghostGirl");
+    SetShown(axe, false, "axe");
+    if (PlayerControllers* p = levels::FindScript<PlayerControllers>(typeName())) {
+        p->EnableAxeController();
+        p->DisableControlButtons();
+        p->EnableHealth();
+    }
+    // Looked up after she is shown: the search only finds active controllers.
+    if (GhostGirlController* g = levels::FindScript<GhostGirlController>(typeName())) g->EnableHealth();
+}
+
+void Level6Controller::Describe(engine::TypeBuilder<Level6Controller>& t) {
+    DescribeCommon(t);
+    t.field("ghostGirl", &Level6Controller::ghostGirl)
+        .field("axe", &Level6Controller::axe)
+        .op("StartLevel", &Level6Controller::StartLevel);
+}
+ENGINE_COMPONENT(Level6Controller)

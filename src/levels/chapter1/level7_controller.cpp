@@ -1,0 +1,37 @@
+// Chapter one, level 7. Stages: 0 going to dest 0, 1 going to dest 1.
+#include "level7_controller.h"
+
+void Level7Controller::OnFirstFrame() {
+    TakeGameManager();
+    PlacePlayer(0);
+    ShowDestination(0, true);
+    WriteObjective();
+    EnableTorch(true);
+}
+
+engine::Sequence Level7Controller::DisappearFriend() {
+    // Run by another component, so this script may be gone when the wait is over.
+    engine::Ref<Level7Controller> self(this);
+    SetShown(friendCharacter, false, "friend");
+    SetShown(light, false, "light");
+    ShowDestination(0, false);
+    co_await engine::Wait{kVanishSeconds};
+    if (!self) co_return;
+    PlayGameplaySound(&GameplaySoundController::horrorLaugh, "horrorLaugh");
+    SetShown(light, true, "light");
+    ShowDestination(1, true);
+}
+
+void Level7Controller::EndCutScene() {
+    ShowDestination(1, false);
+    RunCutScene(9);
+}
+
+void Level7Controller::Describe(engine::TypeBuilder<Level7Controller>& t) {
+    DescribeCommon(t);
+    t.field("friend", &Level7Controller::friendCharacter)
+        .field("light", &Level7Controller::light)
+        .op("DisappearFriend", &Level7Controller::DisappearFriend)
+        .op("EndCutScene", &Level7Controller::EndCutScene);
+}
+ENGINE_COMPONENT(Level7Controller)

@@ -1,0 +1,25 @@
+// Chapter one, level 8. Stages: 0 opening cutscene, 1 play.
+#include "level8_controller.h"
+
+void Level8Controller::OnFirstFrame() {
+    TakeGameManager();
+    RunCutScene(10);
+}
+
+void Level8Controller::StartLevel() {
+    PlacePlayer(0);
+    ShowDestination(0, true);
+    WriteObjective();
+    PlayGameplaySound(&GameplaySoundController::horrorLaugh2, "horrorLaugh2");
+}
+
+void Level8Controller::EndCutScene() {
+    ShowDestination(0, false);
+    RunCutScene(11);
+}
+
+void Level8Controller::Describe(engine::TypeBuilder<Level8Controller>& t) {
+    DescribeCommon(t);
+    t.op("StartLevel", &Level8Controller::StartLevel).op("EndCutScene", &Level8Controller::EndCutScene);
+}
+ENGINE_COMPONENT(Level8Controller)

@@ -1,0 +1,31 @@
+// Chapter one, level 9: the phone. The level stage is not used.
+#include "level9_controller.h"
+
+void Level9Controller::OnFirstFrame() {
+    TakeGameManager();
+    PlacePlayer(0);
+    ShowDestination(0, true);
+    WriteObjective();
+    SetShown(deadText, false, "deadText");
+    PlayGameplaySound(&GameplaySoundController::horrorLaugh, "horrorLaugh");
+    DisableDoors();
+}
+
+void Level9Controller::DisableDoors() { SetDoorsLocked(disableDoors, true, "disableDoors"); }
+
+void Level9Controller::StartCutScene() {
+    ShowDestination(0, false);
+    // The scene starts the ringing; the script only stops it.
+    if (engine::AudioSource* ringing = phoneRinging.get()) ringing->Stop();
+    else Error("phoneRinging is not set");
+    RunCutScene(12);
+}
+
+void Level9Controller::Describe(engine::TypeBuilder<Level9Controller>& t) {
+    DescribeCommon(t);
+    t.field("phoneRinging", &Level9Controller::phoneRinging)
+        .field("deadText", &Level9Controller::deadText)
+        .field("disableDoors", &Level9Controller::disableDoors)
+        .op("StartCutScene", &Level9Controller::StartCutScene);
+}
+ENGINE_COMPONENT(Level9Controller)

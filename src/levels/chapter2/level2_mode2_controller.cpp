@@ -1,0 +1,28 @@
+// Chapter two, level 2: the question. The panel's own controls end the level.
+#include "level2_mode2_controller.h"
+
+void Level2Mode2Controller::OnFirstFrame() {
+    TakeGameManager();
+    SetShown(gameCharacter, false, "gameCharacter");
+    SetShown(cutSceneCharacter, true, "cutSceneCharacter");
+    SetShown(askQPanel, false, "askQPanel");
+    RunCutScene(14);
+}
+
+void Level2Mode2Controller::StartLevel() {
+    PlacePlayer(0);
+    SetShown(gameCharacter, true, "gameCharacter");
+    SetShown(cutSceneCharacter, false, "cutSceneCharacter");
+    SetShown(askQPanel, true, "askQPanel");
+    HideControlButtons();
+    WriteObjective();
+}
+
+void Level2Mode2Controller::Describe(engine::TypeBuilder<Level2Mode2Controller>& t) {
+    DescribeCommon(t);
+    t.field("cutSceneCharacter", &Level2Mode2Controller::cutSceneCharacter)
+        .field("gameCharacter", &Level2Mode2Controller::gameCharacter)
+        .field("askQPanel", &Level2Mode2Controller::askQPanel)
+        .op("StartLevel", &Level2Mode2Controller::StartLevel);
+}
+ENGINE_COMPONENT(Level2Mode2Controller)

@@ -1,0 +1,30 @@
+// Chapter two, level 5: the second question. The level stage is not used.
+#include "level5_mode2_controller.h"
+
+void Level5Mode2Controller::OnFirstFrame() {
+    TakeGameManager();
+    PlacePlayer(0);
+    WriteObjective();
+    ShowDestination(0, true);
+    SetShown(qAskPanel, false, "qAskPanel");
+    PlayGameplaySound(&GameplaySoundController::horrorLaugh2, "horrorLaugh2");
+}
+
+void Level5Mode2Controller::DisplayQuestionPanel() {
+    SetShown(qAskPanel, true, "qAskPanel");
+    ShowDestination(0, false);
+    HideControlButtons();
+}
+
+void Level5Mode2Controller::EndCutScene() {
+    SetShown(qAskPanel, false, "qAskPanel");
+    RunCutScene(18);
+}
+
+void Level5Mode2Controller::Describe(engine::TypeBuilder<Level5Mode2Controller>& t) {
+    DescribeCommon(t);
+    t.field("qAskPanel", &Level5Mode2Controller::qAskPanel)
+        .op("DisplayQuestionPanel", &Level5Mode2Controller::DisplayQuestionPanel)
+        .op("EndCutScene", &Level5Mode2Controller::EndCutScene);
+}
+ENGINE_COMPONENT(Level5Mode2Controller)

@@ -1,0 +1,45 @@
+// Sound output through OpenAL: one OpenAL source per engine AudioSource, following its state
+// every frame (play from the start, stop, pause and resume, volume, pitch, loop; silent while its
+// object is inactive), with the clips synthesised by name. Without an audio device the game plays
+// on silently after one log line.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "audio_source.h"
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+class AudioOutput {
+public:
+    AudioOutput() = default;
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // False (after one log line) when there is no device; every later call then does nothing.
+    bool Open();
+    bool open() const { return context_ != nullptr; }
+    void Sync(engine::World& world);
+    // The window is minimised: everything falls silent and picks up where it was on return.
+    void SetSuspended(bool suspended);
+
+private:
+    struct Voice;
+    unsigned BufferFor(const std::string& clip, float length);
+    void Close();
+
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
+    std::unordered_map<const engine::AudioSource*, std::unique_ptr<Voice>> voices_;
+    std::map<std::pair<std::string, int>, unsigned> buffers_;  // clip, length in tenths of a second
+    bool suspended_ = false;
+};
+
+}  // namespace desktop

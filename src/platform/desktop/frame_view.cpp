@@ -1,0 +1,202 @@
+// Reading the frame's picture out of the engine state.
+#include "desktop/frame_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "cutscene_player.h"
+#include "game_object.h"
+#include "log.h"
+#include "mesh_burst.h"
+#include "physics.h"
+#include "render_parts.h"
+#include "world.h"
+
+namespace desktop {
+
+namespace {
+
+std::optional<MeshKind> MeshOf(const std::string& kind) {
+    if (kind == "box") return MeshKind::Box;
+    if (kind == "plane") return MeshKind::Plane;
+    if (kind == "cylinder") return MeshKind::Cylinder;
+    if (kind == "sphere") return MeshKind::Sphere;
+    if (kind == "cone") return MeshKind::Cone;
+    return std::nullopt;
+}
+
+// One line per unknown name for the whole run, not one per frame.
+void WarnOnce(const std::string& what) {
+    static std::unordered_set<std::string> said;
+    if (said.insert(what).second) engine::DefaultLog().Error(what);
+}
+
+bool Glows(const glm::vec3& e) { return std::max({e.x, e.y, e.z}) > 0.05f; }
+
+void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, float seconds) {
+    const glm::mat4 world = o.WorldMatrix();
+    if (s.kind == "figure") {
+        if (!KnownFigure(s.figure)) WarnOnce("desktop: unknown figure \"" + s.figure + "\" on " + o.Path() + ", drawn as a person");
+        const glm::mat4 base = glm::scale(world, s.size);
+        for (const FigurePart& p : FigureParts(s.figure, seconds, s.color)) {
+            view.items.push_back({p.mesh, base * p.local, p.color, p.emission + s.emission, false});
+            if (Glows(p.emission)) view.items.push_back({p.mesh, base * p.local * glm::scale(glm::mat4(1.0f), glm::vec3(2.2f)), p.color, p.emission, true});
+        }
+        return;
+    }
+    auto mesh = MeshOf(s.kind);
+    if (!mesh) {
+        WarnOnce("desktop: unknown shape kind \"" + s.kind + "\" on " + o.Path() + ", drawn as a box");
+        mesh = MeshKind::Box;
+    }
+    const glm::mat4 model = glm::scale(world, s.size);
+    view.items.push_back({*mesh, model, s.color, s.emission, false});
+    if (Glows(s.emission)) view.items.push_back({*mesh, glm::scale(model, glm::vec3(1.12f)), s.color, s.emission * 0.6f, true});
+}
+
+// A destination without a shape of its own: a warm column of light where the player must go.
+void AddMarker(FrameView& view, engine::GameObject& o, float seconds) {
+    glm::vec3 centre(0.0f), size(1.0f, 2.0f, 1.0f);
+    if (auto* box = o.GetComponent<engine::BoxCollider>()) {
+        centre = box->center;
+        size = box->size;
+    }
+    const float radius = std::max(0.3f, std::min(size.x, size.z) * 0.45f);
+    const float height = std::max(1.2f, size.y);
+    const glm::mat4 world = o.WorldMatrix();
+    const glm::vec3 bottom = centre - glm::vec3(0, size.y * 0.5f, 0);
+    const float pulse = 0.75f + 0.25f * std::sin(seconds * 3.0f);
+    glm::mat4 ring = glm::scale(glm::translate(world, bottom + glm::vec3(0, 0.02f, 0)), {radius * 2, 0.03f, radius * 2});
+    view.items.push_back({MeshKind::Cylinder, ring, kMarkerGlow, kMarkerGlow * (1.5f * pulse), false});
+    glm::mat4 column = glm::scale(glm::translate(world, bottom + glm::vec3(0, height * 0.5f, 0)), {radius * 2, height, radius * 2});
+    view.items.push_back({MeshKind::Cylinder, column, kMarkerGlow, kMarkerGlow * (0.5f * pulse), true});
+    view.lights.push_back({false, glm::vec3(world * glm::vec4(bottom + glm::vec3(0, 0.4f, 0), 1.0f)), {0, -1, 0},
+                           kMarkerGlow * (0.8f * pulse), 3.0f, 0, 0});
+}
+
+void AddBurst(FrameView& view, engine::BurstPieces& b) {
+    const int n = std::clamp(b.pieces, 0, 512);
+    for (int i = 0; i < n; ++i) {
+        glm::vec3 p = b.PiecePosition(i);
+        glm::vec3 axis = glm::normalize(b.PieceDirection(i) + glm::vec3(0.3f, 0.1f, -0.2f));
+        if (!std::isfinite(axis.x)) axis = {0, 1, 0};
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
+        m = glm::rotate(m, b.age * (4.0f + static_cast<float>(i % 5)), axis);
+        m = glm::scale(m, glm::vec3(b.pieceSize) * (0.7f + 0.1f * static_cast<float>(i % 4)));
+        view.items.push_back({MeshKind::Box, m, b.color, {}, false});
+    }
+}
+
+engine::GameObject* Root(engine::GameObject* o) {
+    while (o && o->parent()) o = o->parent();
+    return o;
+}
+
+void AddLight(FrameView& view, engine::GameObject& o, const engine::Light& l) {
+    const glm::vec3 c = l.color * std::max(0.0f, l.intensity);
+    if (l.kind == "ambient") {
+        view.ambient += c;
+        return;
+    }
+    LightItem item;
+    item.position = o.Position();
+    item.direction = glm::normalize(o.Forward());
+    item.color = c;
+    item.range = std::max(0.01f, l.range);
+    if (l.kind == "spot") {
+        const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+        item.spot = true;
+        item.cosOuter = std::cos(half);
+        item.cosInner = std::cos(half * 0.7f);
+    } else if (l.kind != "point") {
+        WarnOnce("desktop: unknown light kind \"" + l.kind + "\" on " + o.Path() + ", used as a point light");
+    }
+    view.lights.push_back(item);
+}
+
+}  // namespace
+
+FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
+    FrameView view;
+    view.ambient = kBaseAmbient;
+    std::vector<std::pair<size_t, engine::GameObject*>> spots;  // spot lights and their objects
+    engine::Camera* mainCamera = nullptr;
+    engine::Camera* firstCamera = nullptr;
+    engine::CutscenePlayer* cutscene = nullptr;
+
+    for (const auto& holder : world.objects()) {
+        engine::GameObject& o = *holder;
+        if (o.destroyed() || !o.activeInHierarchy()) continue;
+        for (const auto& c : o.components()) {
+            if (auto* cam = dynamic_cast<engine::Camera*>(c.get())) {
+                if (!firstCamera) firstCamera = cam;
+                if (cam->isMain && !mainCamera) mainCamera = cam;
+            } else if (auto* cp = dynamic_cast<engine::CutscenePlayer*>(c.get())) {
+                if (cp->playing && !cutscene) cutscene = cp;
+            } else if (auto* light = dynamic_cast<engine::Light*>(c.get())) {
+                AddLight(view, o, *light);
+                if (light->kind == "spot") spots.emplace_back(view.lights.size() - 1, &o);
+            } else if (auto* burst = dynamic_cast<engine::BurstPieces*>(c.get())) {
+                AddBurst(view, *burst);
+            } else if (auto* shape = dynamic_cast<engine::Shape*>(c.get())) {
+                if (o.drawn) AddShape(view, o, *shape, options.seconds);
+            }
+        }
+        if (o.drawn && o.tag == "Destination" && !o.GetComponent<engine::Shape>()) AddMarker(view, o, options.seconds);
+    }
+
+    CameraPose& cam = view.camera;
+    engine::Camera* camera = mainCamera ? mainCamera : firstCamera;
+    if (camera) {
+        engine::GameObject& o = camera->object();
+        cam.position = o.Position();
+        cam.forward = o.Forward();
+        cam.up = o.Up();
+        cam.fovDeg = camera->fov;
+        cam.nearPlane = camera->nearPlane;
+        cam.farPlane = camera->farPlane;
+        cam.found = true;
+    }
+    // The player's torch shines from the eye along the view (from the hip it would light the
+    // floor), whichever object of the player's rig carries it. Cutscenes have their own lights.
+    if (camera && !cutscene) {
+        engine::GameObject* rig = Root(&camera->object());
+        for (auto& [index, owner] : spots) {
+            if (Root(owner) != rig) continue;
+            LightItem& torch = view.lights[index];
+            const glm::vec3 right = glm::normalize(glm::cross(cam.forward, cam.up));
+            torch.position = cam.position + right * 0.2f - cam.up * 0.15f;
+            torch.direction = glm::normalize(cam.forward);
+        }
+    }
+    if (cutscene) {
+        cam.position = cutscene->CameraPosition();
+        glm::vec3 dir = cutscene->CameraLookAt() - cam.position;
+        cam.forward = glm::length(dir) > 1e-5f ? glm::normalize(dir) : cam.forward;
+        cam.up = {0, 1, 0};
+        cam.found = true;
+        cam.cutscene = true;
+        view.caption = cutscene->CurrentCaption();
+    }
+    if (options.fieldOfView) cam.fovDeg = *options.fieldOfView;
+    cam.fovDeg = std::clamp(cam.fovDeg, 10.0f, 150.0f);
+    cam.nearPlane = std::max(0.01f, cam.nearPlane);
+    cam.farPlane = std::max(cam.nearPlane + 1.0f, cam.farPlane);
+    if (!std::isfinite(cam.forward.x) || glm::length(cam.forward) < 1e-5f) cam.forward = {0, 0, 1};
+    return view;
+}
+
+glm::mat4 ViewMatrix(const CameraPose& c) {
+    glm::vec3 up = c.up;
+    if (std::fabs(glm::dot(glm::normalize(up), glm::normalize(c.forward))) > 0.999f) up = {0, 0, 1};
+    return glm::lookAt(c.position, c.position + c.forward, up);
+}
+
+glm::mat4 ProjectionMatrix(const CameraPose& c, float aspect) {
+    return glm::perspective(glm::radians(c.fovDeg), std::max(0.1f, aspect), c.nearPlane, c.farPlane);
+}
+
+}  // namespace desktop

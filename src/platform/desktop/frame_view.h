@@ -1,0 +1,70 @@
+// What one frame shows of the 3D world, read from the engine state: the camera (a cutscene's path
+// while one plays), every drawn shape with its world matrix and material, the lights, the mesh
+// bursts' pieces and the destination markers. The renderer only turns this into pixels, so the
+// choices made here are tested without a window.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "desktop/meshes.h"
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+struct DrawItem {
+    MeshKind mesh = MeshKind::Box;
+    glm::mat4 model{1.0f};
+    glm::vec3 color{1.0f};
+    glm::vec3 emission{0.0f};
+    // Drawn after the solid pass, added on top: the halo of a glowing thing, a destination column.
+    bool glow = false;
+};
+
+struct LightItem {
+    bool spot = false;
+    glm::vec3 position{0.0f};
+    glm::vec3 direction{0, 0, 1};
+    glm::vec3 color{1.0f};  // times intensity
+    float range = 10.0f;
+    float cosOuter = 0.0f, cosInner = 0.0f;  // spot cone edges
+};
+
+struct CameraPose {
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0, 0, 1};
+    glm::vec3 up{0, 1, 0};
+    float fovDeg = 60.0f;
+    float nearPlane = 0.1f, farPlane = 1000.0f;
+    bool found = false;     // a camera (or a cutscene) gave the view
+    bool cutscene = false;  // a cutscene's path gives it
+};
+
+struct FrameView {
+    CameraPose camera;
+    std::vector<DrawItem> items;
+    std::vector<LightItem> lights;
+    glm::vec3 ambient{0.0f};
+    std::string caption;  // the playing cutscene's current caption
+};
+
+struct ViewOptions {
+    std::optional<float> fieldOfView;  // the player's setting; else the camera's own
+    float seconds = 0;                 // real time, for the markers' pulse and the bats' wings
+};
+
+// The dark of the house at night, under every light of the scene.
+inline constexpr glm::vec3 kBaseAmbient{0.018f, 0.02f, 0.032f};
+inline constexpr glm::vec3 kMarkerGlow{1.0f, 0.72f, 0.28f};
+
+FrameView GatherFrame(engine::World& world, const ViewOptions& options);
+
+glm::mat4 ViewMatrix(const CameraPose& camera);
+glm::mat4 ProjectionMatrix(const CameraPose& camera, float aspect);
+
+}  // namespace desktop

@@ -1,0 +1,27 @@
+// The desktop game: an SDL2 window with an OpenGL 3.3 context, the frame loop that feeds real
+// frame time (or, under a script, the fixed frame time) into the world, and everything the player
+// sees, hears and does: pictures, interface, sound, keyboard and mouse, game controller and touch.
+// The console runs inside the window too and adds "screenshot FILE".
+#pragma once
+#include <iosfwd>
+#include <string>
+
+namespace engine {
+class World;
+class Console;
+}
+
+namespace desktop {
+
+struct WindowOptions {
+    std::istream* script = nullptr;  // console commands, run between frames; none: a person plays
+    float frameTime = 1.0f / 60.0f;  // of the frames a script asks for
+    int width = 1280, height = 720;
+    std::string title = "Gloomhold";
+};
+
+// Runs until the game quits, the window closes or the script is over; returns the exit status
+// (the console's, under a script). 2 when no window can be opened.
+int RunWindow(engine::World& world, engine::Console& console, const WindowOptions& options);
+
+}  // namespace desktop

@@ -1,0 +1,42 @@
+// The few meshes the renderer draws everything with (unit box, plane, cylinder, cone, sphere) and
+// the characters built from them. Pure data, so the shapes can be checked without a GPU.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace desktop {
+
+// Unit sizes, centred on the origin: box and plane 1 x 1 (x 1), cylinder and sphere of diameter 1,
+// cylinder and cone 1 high along +Y; the cone narrows to a quarter of its base radius at the top.
+enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Count };
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+};
+
+MeshData BuildMesh(MeshKind kind);
+
+// One piece of a character, in the character's own space: feet at the origin, facing +Z, metres at
+// its natural size (a shape's `size` scales it).
+struct FigurePart {
+    MeshKind mesh = MeshKind::Box;
+    glm::mat4 local{1.0f};
+    glm::vec3 color{1.0f};
+    glm::vec3 emission{0.0f};
+};
+
+// "friend", "ghost" and "bat"; false for any other name (which is drawn as a plain person).
+bool KnownFigure(std::string_view name);
+// `seconds` moves the bat's wings and the ghost's drift; `tint` colours the clothes.
+std::vector<FigurePart> FigureParts(std::string_view name, float seconds, const glm::vec3& tint);
+
+}  // namespace desktop

@@ -1,0 +1,60 @@
+// Pacing a console script by frames.
+#include "desktop/script_pacer.h"
+
+#include <cmath>
+#include <istream>
+#include <string>
+
+#include "console.h"
+
+namespace desktop {
+
+namespace {
+
+// The console's own rule: '#' at the start of a word starts a comment.
+std::string WithoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) return line.substr(0, i);
+    return line;
+}
+
+}  // namespace
+
+ScriptPacer::ScriptPacer(engine::Console& console, std::istream& in, float frameTime)
+    : console_(console), in_(in), frameTime_(frameTime > 0 ? frameTime : 1.0f / 60.0f) {}
+
+bool ScriptPacer::NextFrame() {
+    if (over_) return false;
+    if (pending_ > 0) {
+        --pending_;
+        return true;
+    }
+    std::string line;
+    while (std::getline(in_, line)) {
+        const auto words = engine::SplitWords(WithoutComment(line));
+        if (words.size() == 2 && (words[0] == "frames" || words[0] == "run")) {
+            char* end = nullptr;
+            const double amount = std::strtod(words[1].c_str(), &end);
+            if (end && *end == '\0' && std::isfinite(amount) && amount >= 0 && amount <= 24 * 3600.0) {
+                const int64_t frames = words[0] == "frames"
+                                           ? static_cast<int64_t>(amount)
+                                           : static_cast<int64_t>(std::ceil(amount / frameTime_ - 1e-4));
+                console_.RunLine("");  // keeps the console's line numbers right
+                if (frames > 0) {
+                    pending_ = frames - 1;
+                    return true;
+                }
+                continue;
+            }
+        }
+        console_.RunLine(line);  // a malformed frames line gets the console's own error
+        if (console_.quitRequested() || console_.stopped()) {
+            over_ = true;
+            return false;
+        }
+    }
+    over_ = true;
+    return false;
+}
+
+}  // namespace desktop

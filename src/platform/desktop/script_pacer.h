@@ -1,0 +1,32 @@
+// Runs a console script in the window: every command runs between frames as it would headless,
+// except the words that let time pass ("frames N", "run SECONDS"), which become that many real,
+// drawn frames of the fixed frame time. Other commands that run frames themselves ("player move",
+// "player goto") keep doing so without drawing.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+
+namespace engine {
+class Console;
+}
+
+namespace desktop {
+
+class ScriptPacer {
+public:
+    ScriptPacer(engine::Console& console, std::istream& in, float frameTime);
+
+    // Runs commands until the script asks for a frame (true) or is over (false: its end, "quit",
+    // or a strict run's first error).
+    bool NextFrame();
+    bool over() const { return over_; }
+
+private:
+    engine::Console& console_;
+    std::istream& in_;
+    float frameTime_;
+    int64_t pending_ = 0;
+    bool over_ = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,70 @@
+// Drawing the interface with Dear ImGui's draw lists: the laid-out widgets (labels, images with
+// their sprites, materials and fill, sliders, buttons greyed when not interactable, scroll views
+// clipped), the cutscene's caption as a subtitle, the ad screens and banners, the touch controls,
+// and the small options window (mouse sensitivity, inverted look, field of view).
+#pragma once
+#include <map>
+#include <string>
+
+#include "desktop/ad_overlay.h"
+#include "desktop/sprites.h"
+#include "desktop/ui_layout.h"
+
+struct ImFont;
+
+namespace engine {
+class Button;
+class SettingsStore;
+}
+
+namespace desktop {
+
+// The pointer's state over the widgets, for hover and pressed looks.
+struct PointerLook {
+    const engine::Button* hover = nullptr;
+    const engine::Button* pressed = nullptr;
+};
+
+struct TouchLook {
+    bool shown = false;
+    glm::vec2 stickCentre{0.0f};  // window pixels
+    glm::vec2 stickKnob{0.0f};
+    float stickRadius = 0;
+};
+
+// Keys of the player's options in the settings store, and their defaults.
+inline constexpr const char* kMouseSensitivityKey = "MouseSensitivity";
+inline constexpr const char* kInvertLookKey = "InvertLook";
+inline constexpr const char* kFieldOfViewKey = "FieldOfView";
+inline constexpr float kDefaultMouseSensitivity = 1.0f;
+
+class UiPainter {
+public:
+    ~UiPainter();
+    // Loads the fonts into ImGui's atlas; call after ImGui's context exists, before its first frame.
+    bool LoadFonts(const std::string& fontDir, std::string& error);
+
+    void DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer);
+    void DrawCaption(const std::string& caption, const ScreenMap& map);
+    void DrawCrosshair(const ScreenMap& map);
+    void DrawTouch(const TouchLook& touch, const ScreenMap& map);
+    void DrawBanners(const std::vector<BannerStrip>& banners, const ScreenMap& map);
+    // Returns the close control's rectangle (window pixels).
+    Rect DrawAd(const AdView& ad, const ScreenMap& map, float seconds);
+    // The options window; `open` is cleared when the player closes it.
+    void DrawOptions(engine::SettingsStore& settings, bool& open);
+
+private:
+    struct Texture {
+        unsigned id = 0;
+    };
+    ImFont* FontFor(float pixels, bool bold) const;
+    unsigned SymbolTexture(SpriteSymbol s);
+    void Text(const std::string& text, const Rect& r, float pixels, unsigned color, const std::string& align, bool bold,
+              bool shadow);
+
+    std::map<float, ImFont*> regular_, bold_;
+    std::map<SpriteSymbol, Texture> symbols_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,204 @@
+// Laying out the widgets and finding what the pointer hits.
+#include "desktop/ui_layout.h"
+
+#include <algorithm>
+#include <map>
+
+#include "game_object.h"
+#include "world.h"
+
+namespace desktop {
+
+Rect Rect::Intersect(const Rect& o) const {
+    Rect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    if (r.x1 < r.x0) r.x1 = r.x0;
+    if (r.y1 < r.y0) r.y1 = r.y0;
+    return r;
+}
+
+ScreenMap ScreenMap::ForWindow(float width, float height) {
+    ScreenMap m;
+    m.width = std::max(1.0f, width);
+    m.height = std::max(1.0f, height);
+    m.scale = std::min(m.width / engine::kReferenceWidth, m.height / engine::kReferenceHeight);
+    m.offsetX = (m.width - engine::kReferenceWidth * m.scale) * 0.5f;
+    m.offsetY = (m.height - engine::kReferenceHeight * m.scale) * 0.5f;
+    return m;
+}
+
+Rect ScreenMap::ToWindow(const engine::WidgetRect& r) const {
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= engine::kReferenceWidth && r.y + r.h >= engine::kReferenceHeight)
+        return Window();
+    return {offsetX + r.x * scale, offsetY + r.y * scale, offsetX + (r.x + r.w) * scale, offsetY + (r.y + r.h) * scale};
+}
+
+glm::vec2 ScreenMap::ToReference(float x, float y) const { return {(x - offsetX) / scale, (y - offsetY) / scale}; }
+
+bool Shows(const UiItem& item) {
+    if (item.kind == UiKind::Image) return static_cast<const engine::Image*>(item.widget)->fill > 0.0f;
+    return true;
+}
+
+float ScrollShift(float viewWidth, float contentLeft, float contentRight, float position) {
+    const float overflow = std::max(0.0f, (contentRight - contentLeft) - viewWidth);
+    return -overflow * position;
+}
+
+namespace {
+
+UiKind KindOf(engine::Widget* w) {
+    if (dynamic_cast<engine::Label*>(w)) return UiKind::Label;
+    if (dynamic_cast<engine::Button*>(w)) return UiKind::Button;
+    if (dynamic_cast<engine::Slider*>(w)) return UiKind::Slider;
+    if (dynamic_cast<engine::ScrollView*>(w)) return UiKind::ScrollView;
+    return UiKind::Image;
+}
+
+void Extent(engine::GameObject& o, float& left, float& right) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components())
+        if (auto* w = dynamic_cast<engine::Widget*>(c.get())) {
+            engine::WidgetRect r = w->ScreenRect();
+            left = std::min(left, r.x);
+            right = std::max(right, r.x + r.w);
+        }
+    for (auto* ch : o.children()) Extent(*ch, left, right);
+}
+
+struct Scroll {
+    float shift = 0;  // reference pixels
+    Rect clip;
+};
+
+class Walker {
+public:
+    Walker(const ScreenMap& map, const std::map<engine::GameObject*, Scroll>& scrolls, std::vector<UiItem>& out)
+        : map_(map), scrolls_(scrolls), out_(out) {}
+
+    void Walk(engine::GameObject& o, float shift, Rect clip) {
+        if (o.destroyed() || !o.activeSelf()) return;
+        if (auto it = scrolls_.find(&o); it != scrolls_.end()) {
+            shift += it->second.shift;
+            clip = clip.Intersect(it->second.clip);
+        }
+        std::vector<UiItem> mine;
+        bool picture = false;
+        for (auto& c : o.components())
+            if (auto* w = dynamic_cast<engine::Widget*>(c.get())) {
+                UiItem item;
+                item.kind = KindOf(w);
+                item.widget = w;
+                item.object = &o;
+                engine::WidgetRect r = w->ScreenRect();
+                r.x += shift;
+                item.rect = map_.ToWindow(r);
+                item.clip = clip;
+                if (item.kind == UiKind::Image) picture = true;
+                mine.push_back(item);
+            }
+        // Backings first, words last, whatever the order of the components.
+        std::stable_sort(mine.begin(), mine.end(), [](const UiItem& a, const UiItem& b) { return a.kind < b.kind; });
+        for (auto& item : mine) {
+            item.hasPicture = picture;
+            out_.push_back(item);
+        }
+        for (auto* ch : o.children()) Walk(*ch, shift, clip);
+    }
+
+private:
+    const ScreenMap& map_;
+    const std::map<engine::GameObject*, Scroll>& scrolls_;
+    std::vector<UiItem>& out_;
+};
+
+}  // namespace
+
+std::vector<UiItem> LayoutWidgets(engine::World& world, const ScreenMap& map) {
+    std::map<engine::GameObject*, Scroll> scrolls;
+    for (const auto& holder : world.objects()) {
+        engine::GameObject& o = *holder;
+        if (o.destroyed() || !o.activeInHierarchy()) continue;
+        auto* sv = o.GetComponent<engine::ScrollView>();
+        engine::GameObject* content = sv ? sv->content.get() : nullptr;
+        if (!content || content == &o) continue;
+        float left = 1e9f, right = -1e9f;
+        Extent(*content, left, right);
+        if (left > right) continue;
+        const engine::WidgetRect view = sv->ScreenRect();
+        Scroll s;
+        s.shift = ScrollShift(view.w, left, right, sv->horizontalPosition);
+        s.clip = map.ToWindow(view);
+        scrolls[content] = s;
+    }
+    std::vector<UiItem> items;
+    Walker walker(map, scrolls, items);
+    for (const auto& holder : world.objects())
+        if (!holder->parent()) walker.Walk(*holder, 0.0f, map.Window());
+    return items;
+}
+
+PointerTarget HitTest(const std::vector<UiItem>& items, float x, float y) {
+    PointerTarget t;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!Shows(*it) || !it->rect.Contains(x, y) || !it->clip.Contains(x, y)) continue;
+        t.item = &*it;
+        break;
+    }
+    if (!t.item) return t;
+    // Up from the hit object: the nearest button or slider takes the press, the nearest scroll view
+    // takes drags. Items of one object sit next to each other in the list.
+    for (engine::GameObject* o = t.item->object; o; o = o->parent()) {
+        for (const UiItem& it : items) {
+            if (it.object != o) continue;
+            if (!t.button && !t.slider && it.kind == UiKind::Button) t.button = static_cast<engine::Button*>(it.widget);
+            if (!t.button && !t.slider && it.kind == UiKind::Slider) {
+                t.slider = static_cast<engine::Slider*>(it.widget);
+                t.sliderItem = &it;
+            }
+            if (!t.scroll && it.kind == UiKind::ScrollView) {
+                t.scroll = static_cast<engine::ScrollView*>(it.widget);
+                t.scrollItem = &it;
+            }
+        }
+    }
+    // A content object that is not a child of its scroll view still scrolls with it.
+    if (!t.scroll) {
+        for (const UiItem& it : items) {
+            if (it.kind != UiKind::ScrollView) continue;
+            auto* sv = static_cast<engine::ScrollView*>(it.widget);
+            for (engine::GameObject* o = t.item->object; o; o = o->parent())
+                if (sv->content.get() == o) {
+                    t.scroll = sv;
+                    t.scrollItem = &it;
+                }
+        }
+    }
+    return t;
+}
+
+engine::Button* FindNamedButton(const std::vector<UiItem>& items, std::string_view name) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->kind != UiKind::Button || it->object->name != name) continue;
+        auto* b = static_cast<engine::Button*>(it->widget);
+        if (b->CanBePressed()) return b;
+    }
+    return nullptr;
+}
+
+float SliderValueAt(const Rect& r, float x) {
+    if (r.w() <= 0) return 0.0f;
+    return std::clamp((x - r.x0) / r.w(), 0.0f, 1.0f);
+}
+
+}  // namespace desktop
+
+namespace desktop {
+float ScrollOverflow(const engine::ScrollView& view) {
+    engine::GameObject* content = view.content.get();
+    if (!content) return 0.0f;
+    float left = 1e9f, right = -1e9f;
+    Extent(*content, left, right);
+    if (left > right) return 0.0f;
+    return -ScrollShift(view.ScreenRect().w, left, right, 1.0f);
+}
+}  // namespace desktop
