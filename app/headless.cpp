@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/ad_ids.h"
 #include "console.h"
 #include "log.h"
 #include "settings_store.h"
@@ -27,6 +28,7 @@ int RunHeadless(const Options& options) {
     std::filesystem::create_directories(wo.dataDir, ec);
     engine::DefaultLog().SetEchoToStderr(false);  // the console prints the log lines
     engine::DefaultLog().SetFile(wo.dataDir / "gloomhold.log");
+    Ad_Ids::SetAssetsFolder(AssetsDir());
     engine::World world(wo);
     engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
     // The first scene comes in with the first frame, unless the script loads one before that.
