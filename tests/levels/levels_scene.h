@@ -243,6 +243,13 @@ protected:
         PutPlayer({0, 0, 0});
         w().RunFrame(kFrame);
     }
+    // The player back at the origin facing +Z, one frame on: the view then rests on whatever is
+    // placed at kInFrontOfView.
+    void LookAhead() {
+        PutPlayer({0, 0, 0});
+        Obj("Player")->SetRotation(glm::quat(1, 0, 0, 0));
+        w().RunFrame(kFrame);
+    }
     glm::vec3 PlayerPosition() { return Obj("Player")->Position(); }
     // Moves the player's feet to a point (the character body keeps it there while no input moves it).
     void PutPlayer(const glm::vec3& at) { Obj("Player")->SetPosition(at); }

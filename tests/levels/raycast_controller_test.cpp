@@ -28,9 +28,7 @@ TEST_F(RaycastControllerTest, WhatTheRayRestsOnDecidesTheButtonsAndWhatIsKept) {
                          R"({"name": "Wall", "active": false, "position": [0, 1.6, 3], "components": [{"type": "BoxCollider"}]},
                             {"name": "Door", "layer": 6, "active": false, "position": [0, 1.6, 2.5], "components": [{"type": "BoxCollider"}]})";
     Start(scene);
-    PutPlayer({0, 0, 0});  // the level placed the player at its start point
-    Obj("Player")->SetRotation(glm::quat(1, 0, 0, 0));
-    w().RunFrame(kFrame);
+    LookAhead();  // the level placed the player at its start point
     EXPECT_EQ(Targeted(), Obj("Item"));
     EXPECT_TRUE(Active("ActionButton"));
     EXPECT_FALSE(Active("DoorButton"));
@@ -172,9 +170,7 @@ TEST_F(RaycastControllerTest, UsingAnItemActsByChapterLevelAndTag) {
         scene.extraObjects = Item("Item", c.tag);
         Start(scene);
         BackToPlay();  // some levels open with a cutscene
-        PutPlayer({0, 0, 0});
-        Obj("Player")->SetRotation(glm::quat(1, 0, 0, 0));
-        w().RunFrame(kFrame);
+        LookAhead();
         engine::GameObject* item = Obj("Item");
         ASSERT_EQ(Targeted(), item);
 
@@ -209,9 +205,7 @@ TEST_F(RaycastControllerTest, TheTorchIsNotResetSoASecondPressRepeatsTheLightsOu
     scene.rootChildren = kPieces;
     scene.extraObjects = Item("Item", "Torch");
     Start(scene);
-    PutPlayer({0, 0, 0});
-    Obj("Player")->SetRotation(glm::quat(1, 0, 0, 0));
-    w().RunFrame(kFrame);
+    LookAhead();
     Get<engine::Button>("ActionButton")->Press();
     EXPECT_FALSE(Active("Lamp"));
     Obj("Lamp")->SetActive(true);

@@ -26,6 +26,7 @@ struct AudioOutput::Voice {
     bool seen = false;
 };
 
+AudioOutput::AudioOutput() = default;
 AudioOutput::~AudioOutput() { Close(); }
 
 bool AudioOutput::Open() {

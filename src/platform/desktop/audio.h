@@ -18,7 +18,7 @@ namespace desktop {
 
 class AudioOutput {
 public:
-    AudioOutput() = default;
+    AudioOutput();
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;

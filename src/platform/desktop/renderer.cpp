@@ -81,7 +81,7 @@ void main() {
         vec3 l = L / max(d, 1e-4);
         float range = uLightPos[i].w;
         float window = clamp(1.0 - pow(d / range, 4.0), 0.0, 1.0);
-        float atten = window * window / (1.0 + 0.6 * d * d / max(range * 0.25, 0.1));
+        float atten = window * window * 1.8 / (1.0 + 0.3 * d * d);
         if (uLightColor[i].w > 0.5) {
             float c = dot(-l, normalize(uLightDir[i].xyz));
             float cone = smoothstep(uLightDir[i].w, uLightInner[i], c);
