@@ -17,7 +17,8 @@ void Error(const engine::GameObject& door, const std::string& what) {
 
 void DoorController::OnFirstFrame() {
     isDoorOpen = false;
-    animation = engine::Ref<engine::Tween>(object().GetComponent<engine::Tween>());
+    // The door's own tween, unless the scene points at another one (a hinge child).
+    if (!animation) animation = engine::Ref<engine::Tween>(object().GetComponent<engine::Tween>());
     if (!animation) Error(object(), "the door has no Tween");
 }
 

@@ -11,7 +11,7 @@ public:
 
     bool disable = false;  // locked
     bool isDoorOpen = false;
-    engine::Ref<engine::Tween> animation;  // found on the door's own object
+    engine::Ref<engine::Tween> animation;  // the door's own tween unless the scene names one
 
     void OnFirstFrame() override;
 

@@ -1,6 +1,7 @@
 // The flying bat: wakes near the player, flies at the player's head, bites on contact.
 #include "flying_bat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/glm.hpp>
