@@ -92,7 +92,13 @@ Console::~Console() { DefaultLog().RemoveSink(sinkId_); }
 
 void Console::AddCommand(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
 
-void Console::Print(const std::string& line) { out_ << line << '\n'; }
+void Console::Print(const std::string& line) {
+    if (capture_) {
+        if (capture_->empty()) *capture_ = line;  // a query's value is its first line
+        return;
+    }
+    out_ << line << '\n';
+}
 
 void Console::Frame() { world_.RunFrame(options_.frameTime); }
 
@@ -298,6 +304,16 @@ bool Console::Query(const std::vector<std::string>& w, const std::string& rest, 
         else if (*t == SettingsStore::Type::Float) value = FormatNumber(s.GetFloat(key, 0));
         else value = s.GetString(key, "");
         return true;
+    }
+    // A word added by a subsystem can be the query of an expect: its first printed line counts.
+    if (auto it = commands_.find(cmd); it != commands_.end()) {
+        std::string captured;
+        capture_ = &captured;
+        std::vector<std::string> args(w.begin() + 1, w.end());
+        bool ok = it->second(args, error);
+        capture_ = nullptr;
+        value = captured;
+        return ok;
     }
     error = "unknown query " + cmd;
     return false;

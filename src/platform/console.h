@@ -66,6 +66,7 @@ private:
     std::ostream& out_;
     ConsoleOptions options_;
     std::map<std::string, Handler> commands_;
+    std::string* capture_ = nullptr;  // while an added word runs as the query of an expect
     int sinkId_ = -1;
     int lineNo_ = 0;
     int exitStatus_ = 0;

@@ -212,6 +212,20 @@ public:
         }
     }
 
+    bool IsComponentId(const json& ref, const std::string& scope) const {
+        std::string id;
+        if (ref.is_object() && ref.contains("ref") && ref["ref"].is_string()) id = ref["ref"];
+        else if (ref.is_string() && !ref.get<std::string>().empty()) id = ref.get<std::string>().substr(1);
+        for (std::string s = scope;;) {
+            std::string key = s.empty() ? id : s + "/" + id;
+            if (objectsById_.count(key)) return false;
+            if (componentsById_.count(key)) return true;
+            if (s.empty()) return false;
+            auto slash = s.rfind('/');
+            s = slash == std::string::npos ? std::string() : s.substr(0, slash);
+        }
+    }
+
     // Values are converted once every object exists, so references can point forwards.
     bool Convert(const json& j, Kind kind, Kind element, const TypeInfo* refType, const std::string& scope,
                  Value& out, std::string& why) {
@@ -305,13 +319,30 @@ public:
                     return false;
                 }
                 std::string op = j["op"];
+                const TypeInfo* want = nullptr;
+                if (j.contains("type")) {
+                    want = j["type"].is_string() ? TypeRegistry::Get().Find(j["type"].get<std::string>()) : nullptr;
+                    if (!want) { why = "\"type\" names no component type"; return false; }
+                }
                 Value target;
-                if (!Convert(j["target"], Kind::Object, Kind::None, nullptr, scope, target, why)) return false;
-                // The target is the first component of that object that has the operation.
+                if (!Convert(j["target"], Kind::Component, Kind::None, want, scope, target, why)) return false;
+                // A component named by its id is the target; on an object, the one component with
+                // the operation (of the given "type"), so that a binding never silently picks one of two.
                 Component* c = nullptr;
-                if (auto o = target.as<ObjectRef>(); o && *o)
-                    for (auto& comp : (*o)->components())
-                        if (comp->type() && comp->type()->Op(op)) { c = comp.get(); break; }
+                if (auto cr = target.as<ComponentRef>(); cr && *cr) {
+                    Component* named = cr->get();
+                    GameObject& o = named->object();
+                    if (named->type() && named->type()->Op(op) && (want || IsComponentId(j["target"], scope))) c = named;
+                    else {
+                        int found = 0;
+                        for (auto& comp : o.components())
+                            if (comp->type() && comp->type()->Op(op) && (!want || comp->type() == want)) {
+                                if (!c) c = comp.get();
+                                ++found;
+                            }
+                        if (found > 1) { why = "more than one component of the target has " + op + "; name one with \"type\""; return false; }
+                    }
+                }
                 if (!c) { why = "the target has no operation " + op; return false; }
                 std::string arg;
                 if (j.contains("arg")) {
