@@ -18,6 +18,7 @@ engine::WorldOptions MakeWorldOptions(const Options& o) {
     w.sceneDir = AssetsDir() / "scenes";
     w.dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
     w.seed = o.seed;
+    w.appId = AppIdFromConfig();
     return w;
 }
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "log.h"
 
 namespace app {
 
@@ -71,6 +76,16 @@ std::filesystem::path AssetsDir() {
         if (std::filesystem::is_directory(beside / "scenes", ec)) return beside;
     }
     return GLOOMHOLD_ASSETS_DIR;
+}
+
+std::string AppIdFromConfig() {
+    const std::string fallback = "com.gloomhold.game";
+    std::ifstream in(AssetsDir() / "config" / "app.json");
+    if (!in) return fallback;
+    auto doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_object() && doc.contains("appId") && doc["appId"].is_string()) return doc["appId"];
+    engine::DefaultLog().Error("config/app.json: no \"appId\"; using " + fallback);
+    return fallback;
 }
 
 }  // namespace app

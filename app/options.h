@@ -26,5 +26,7 @@ std::string UsageText();
 // The app's first scene, and where the game's assets live.
 inline constexpr const char* kFirstScene = "Splash";
 std::filesystem::path AssetsDir();
+// The app's identifier from config/app.json (the store page and the like use it).
+std::string AppIdFromConfig();
 
 }  // namespace app
