@@ -37,9 +37,9 @@ struct BannerStrip {
 class AdOverlay {
 public:
     static constexpr double kDefaultSeconds = 5.0;
-    // Reference pixels per density-independent pixel of an ad size: a phone held sideways is
-    // about 360 of them high.
-    static constexpr float kBannerScale = 2.0f;
+    // Reference pixels per density-independent pixel of an ad size (a phone held sideways is
+    // 320 to 400 of them high).
+    static constexpr float kBannerScale = 1.6f;
 
     // Once per frame, with the real clock: notices a show that starts or ends.
     void Update(double realNow);

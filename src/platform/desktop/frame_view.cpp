@@ -54,7 +54,9 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, fl
     }
     const glm::mat4 model = glm::scale(world, s.size);
     view.items.push_back({*mesh, model, s.color, s.emission, false});
-    if (Glows(s.emission)) view.items.push_back({*mesh, glm::scale(model, glm::vec3(1.12f)), s.color, s.emission * 0.6f, true});
+    // Glowing bulbs and orbs get a soft halo; flat glowing things show their emission alone.
+    if (Glows(s.emission) && *mesh == MeshKind::Sphere)
+        view.items.push_back({*mesh, glm::scale(model, glm::vec3(2.0f)), s.color, s.emission * 0.5f, true});
 }
 
 // A destination without a shape of its own: a warm column of light where the player must go.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -46,6 +47,9 @@ constexpr const char* kDoorButton = "DoorButton";
 constexpr const char* kPauseButton = "PauseButton";
 constexpr const char* kResumeButton = "ResumeButton";
 constexpr const char* kBackButton = "BackButton";
+// The scene's on-screen controls, used with a touch screen.
+constexpr const char* kMoveStick = "MoveStick";
+constexpr const char* kSprintButton = "SprintButton";
 
 constexpr float kMouseDegreesPerPixel = 0.12f;
 constexpr float kStickDegreesPerSecond = 150.0f;
@@ -89,6 +93,8 @@ private:
     void PointerUpAt(glm::vec2 p);
     void Back();
     void MoveFocus(int dx, int dy);
+    void PushClick(float refX, float refY);
+    void PushKey(SDL_Keycode key);
 
     engine::World& world_;
     engine::Console& console_;
@@ -194,6 +200,29 @@ bool Game::Open() {
         }
         return self->Screenshot(args[0], err);
     });
+    // A script plays the player's hands too: a click at a place of the reference screen and a key
+    // press go through the window's own event handling at the next frame.
+    console_.AddCommand("click", [self](const std::vector<std::string>& args, std::string& err) {
+        char* end1 = nullptr;
+        char* end2 = nullptr;
+        const float x = args.size() == 2 ? std::strtof(args[0].c_str(), &end1) : NAN;
+        const float y = args.size() == 2 ? std::strtof(args[1].c_str(), &end2) : NAN;
+        if (!std::isfinite(x) || !std::isfinite(y) || *end1 || *end2) {
+            err = "click X Y (on the 1280x720 screen)";
+            return false;
+        }
+        self->PushClick(x, y);
+        return true;
+    });
+    console_.AddCommand("key", [self](const std::vector<std::string>& args, std::string& err) {
+        const SDL_Keycode k = args.size() == 1 ? SDL_GetKeyFromName(args[0].c_str()) : SDLK_UNKNOWN;
+        if (k == SDLK_UNKNOWN) {
+            err = "key NAME (as SDL names keys: Escape, E, F, Tab, F10)";
+            return false;
+        }
+        self->PushKey(k);
+        return true;
+    });
     if (options_.script) pacer_ = std::make_unique<ScriptPacer>(console_, *options_.script, options_.frameTime);
     world_.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) engine::DefaultLog().Error(std::string("desktop: cannot open the address: ") + SDL_GetError());
@@ -293,6 +322,8 @@ void Game::Draw() {
     if (captured_ && InPlay()) painter_.DrawCrosshair(map_);
     TouchLook touch;
     touch.shown = touchMode_ && InPlay();
+    for (const UiItem& it : items_)  // the scene's own stick, when it has one
+        if (it.object->name == kMoveStick && Shows(it) && stickFinger_ < 0) touch.shown = false;
     touch.stickRadius = 90 * map_.scale;
     touch.stickCentre = stickFinger_ >= 0 ? stickOrigin_ : glm::vec2(map_.offsetX + 170 * map_.scale, map_.offsetY + 560 * map_.scale);
     touch.stickKnob = stickFinger_ >= 0 ? stickAt_ : touch.stickCentre;
@@ -330,10 +361,7 @@ bool Game::InPlay() const {
     if (world_.timeScale <= 0 || world_.appPaused() || AdShowing()) return false;
     auto* body = world_.FindFirst<engine::CharacterBody>();
     if (!body) return false;
-    if (auto* cut = world_.FindFirst<engine::CutscenePlayer>(); cut && cut->playing) {
-        // any playing cutscene takes the controls
-        return false;
-    }
+    // Any playing cutscene takes the controls.
     for (const auto& o : world_.objects())
         if (!o->destroyed() && o->activeInHierarchy())
             if (auto* c = o->GetComponent<engine::CutscenePlayer>(); c && c->playing) return false;
@@ -491,7 +519,12 @@ void Game::HandleEvent(const SDL_Event& e) {
             touchMode_ = true;
             const glm::vec2 p(e.tfinger.x * drawW_, e.tfinger.y * drawH_);
             PointerTarget hit = HitTest(items_, p.x, p.y);
-            if (AdShowing() || hit.button || hit.slider || hit.scroll || !InPlay()) {
+            const bool onStick = hit.item && hit.item->object->name == kMoveStick && !hit.button;
+            if (onStick && InPlay() && stickFinger_ < 0) {
+                stickFinger_ = e.tfinger.fingerId;
+                stickOrigin_ = {(hit.item->rect.x0 + hit.item->rect.x1) * 0.5f, (hit.item->rect.y0 + hit.item->rect.y1) * 0.5f};
+                stickAt_ = p;
+            } else if (AdShowing() || hit.button || hit.slider || hit.scroll || !InPlay()) {
                 if (uiFinger_ < 0) {
                     uiFinger_ = e.tfinger.fingerId;
                     PointerDownAt(p);
@@ -565,6 +598,7 @@ void Game::FeedControls(float dt) {
         sprint = sprint || SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_LEFTSTICK) ||
                  axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
     }
+    if (auto* b = pressed_.get(); b && b->object().name == kSprintButton) sprint = true;  // held down
     if (stickFinger_ >= 0) {
         glm::vec2 d = (stickAt_ - stickOrigin_) / std::max(1.0f, 90 * map_.scale);
         if (glm::length(d) > 1) d = glm::normalize(d);
@@ -668,6 +702,41 @@ void Game::PointerUpAt(glm::vec2 p) {
     sliding_.reset();
     scroll_.reset();
     dragging_ = false;
+}
+
+void Game::PushClick(float refX, float refY) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float kx = static_cast<float>(ww) / std::max(1, drawW_), ky = static_cast<float>(wh) / std::max(1, drawH_);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window_);
+    e.motion.x = static_cast<int>((map_.offsetX + refX * map_.scale) * kx);
+    e.motion.y = static_cast<int>((map_.offsetY + refY * map_.scale) * ky);
+    SDL_PushEvent(&e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.windowID = e.motion.windowID;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = e.motion.x;
+        b.button.y = e.motion.y;
+        SDL_PushEvent(&b);
+    }
+}
+
+void Game::PushKey(SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    }
 }
 
 void Game::MoveFocus(int dx, int dy) {

@@ -1,7 +1,7 @@
 // The desktop game: an SDL2 window with an OpenGL 3.3 context, the frame loop that feeds real
 // frame time (or, under a script, the fixed frame time) into the world, and everything the player
 // sees, hears and does: pictures, interface, sound, keyboard and mouse, game controller and touch.
-// The console runs inside the window too and adds "screenshot FILE".
+// The console runs inside the window too and adds "screenshot FILE", "click X Y" and "key NAME".
 #pragma once
 #include <iosfwd>
 #include <string>

@@ -43,7 +43,7 @@ const Word kSymbols[] = {
     {"health", SpriteSymbol::Heart}, {"left", SpriteSymbol::ArrowLeft},  {"prev", SpriteSymbol::ArrowLeft},
     {"right", SpriteSymbol::ArrowRight}, {"next", SpriteSymbol::Next},   {"play", SpriteSymbol::Play},
     {"start", SpriteSymbol::Play},  {"pause", SpriteSymbol::Pause},     {"home", SpriteSymbol::Home},
-    {"menu", SpriteSymbol::Home},   {"restart", SpriteSymbol::Restart}, {"retry", SpriteSymbol::Restart},
+    {"restart", SpriteSymbol::Restart}, {"retry", SpriteSymbol::Restart},
     {"replay", SpriteSymbol::Restart}, {"close", SpriteSymbol::Close},  {"cross", SpriteSymbol::Close},
     {"exit", SpriteSymbol::Close},  {"back", SpriteSymbol::Back},       {"setting", SpriteSymbol::Gear},
     {"gear", SpriteSymbol::Gear},   {"option", SpriteSymbol::Gear},     {"music", SpriteSymbol::Music},

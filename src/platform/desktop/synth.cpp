@@ -253,7 +253,7 @@ void Chime(Buffer& b) {
 
 // The house at night: low fifths that breathe, wind, and a far whistle. Loops every 16 seconds;
 // every frequency and slow movement fits a whole number of times into the loop.
-void Music(Buffer& b, Rng& rng, float loopSeconds) {
+void Music(Buffer& b, Rng& rng, float loopSeconds, float transpose) {
     OnePole windLp(380, b.rate());
     Resonator whistle(1, 1, b.rate());
     const float base[] = {55.0f, 55.25f, 82.5f, 110.0f, 130.8125f};
@@ -263,7 +263,7 @@ void Music(Buffer& b, Rng& rng, float loopSeconds) {
         float breath = 0.6f + 0.4f * std::sin(kTwoPi * t / loopSeconds * 2.0f);
         float s = 0;
         for (int k = 0; k < 5; ++k) {
-            float f = base[k];
+            float f = base[k] * transpose;
             // a few odd harmonics for a reedy drone
             s += (std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 3 * f * t) + 0.12f * std::sin(kTwoPi * 5 * f * t)) *
                  gains[k];
@@ -277,11 +277,11 @@ void Music(Buffer& b, Rng& rng, float loopSeconds) {
     }
 }
 
-void Cutscene(Buffer& b, Rng& rng) {
+void Cutscene(Buffer& b, Rng& rng, bool heartbeatAlways) {
     OnePole rumble(110, b.rate());
     const float notes[] = {49.0f, 55.0f, 58.27f, 65.41f};
     const float root = notes[rng.Next() % 4];
-    const bool heartbeat = rng.Next() % 2 == 0;
+    const bool heartbeat = rng.Next() % 2 == 0 || heartbeatAlways;
     const float total = b.t(b.size() - 1);
     for (size_t i = 0; i < b.size(); ++i) {
         float t = b.t(i);
@@ -296,6 +296,50 @@ void Cutscene(Buffer& b, Rng& rng) {
         }
         b[i] = s * (0.3f + 0.7f * rise) * Smooth((1 - u) * 10) * Smooth(u * 20);
     }
+}
+
+// Wind round the house: noise through a slowly wandering resonance.
+void Wind(Buffer& b, Rng& rng, float loopSeconds) {
+    Resonator howl(400, 120, b.rate());
+    OnePole body(300, b.rate());
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float sweep = 380 + 220 * std::sin(kTwoPi * t / loopSeconds * 2) + 90 * std::sin(kTwoPi * t / loopSeconds * 5 + 1);
+        if (i % 64 == 0) howl.Set(sweep, 60, b.rate());
+        float n = rng.Noise();
+        float gust = 0.55f + 0.45f * std::sin(kTwoPi * t / loopSeconds * 3 + 0.5f);
+        b[i] = (howl(n) * 6.0f + body(n) * 1.2f) * gust;
+    }
+}
+
+// Breath shaped by a mouth that says nothing clear.
+void Whisper(Buffer& b, Rng& rng) {
+    Resonator f1(700, 200, b.rate()), f2(1800, 300, b.rate()), f3(3000, 500, b.rate());
+    const float total = b.t(b.size() - 1);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float n = rng.Noise();
+        if (i % 256 == 0) f2.Set(1500 + 600 * std::sin(kTwoPi * 2.3f * t), 300, b.rate());
+        float syll = 0.5f + 0.5f * std::sin(kTwoPi * 3.1f * t);
+        b[i] = (f1(n) + f2(n) * 0.8f + f3(n) * 0.4f) * syll * syll * std::sin(kPi * t / std::max(0.01f, total)) * 3.0f;
+    }
+    b.Echo(0.13f, 0.4f, 0.5f);
+}
+
+void Scream(Buffer& b, Rng& rng) {
+    Resonator f1(900, 150, b.rate()), f2(2300, 250, b.rate());
+    float phase = 0;
+    const float total = b.t(b.size() - 1);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float u = t / std::max(0.01f, total);
+        float f0 = 520 + 260 * Smooth(u * 3) - 200 * u + 25 * std::sin(kTwoPi * 7 * t);
+        phase += f0 / b.rate();
+        if (phase >= 1) phase -= 1;
+        float x = (phase * 2 - 1) + rng.Noise() * 0.3f;
+        b[i] = (f1(x) + f2(x) * 0.7f) * Hit(t, 0.05f, total * 0.5f) * 3.0f;
+    }
+    b.Echo(0.15f, 0.45f, 0.6f);
 }
 
 void Swell(Buffer& b, Rng& rng) {
@@ -318,7 +362,10 @@ void MakeLoop(Buffer& b, size_t loopSamples) {
     s.resize(loopSamples);
 }
 
-enum class Recipe { Click, Footstep, DoorOpen, DoorClose, Laugh, Laugh2, DoorBreak, BatDeath, Phone, Chime, Music, Cutscene, Unknown };
+enum class Recipe {
+    Click, Footstep, DoorOpen, DoorClose, Laugh, Laugh2, DoorBreak, BatDeath, Phone, Chime, Music, MenuMusic, Wind,
+    Cutscene, CutsceneHeartbeat, CutsceneWhisper, CutsceneScream, CutsceneWind, Unknown
+};
 
 Recipe Find(const std::string& n) {
     if (n == "music") return Recipe::Music;
@@ -332,6 +379,12 @@ Recipe Find(const std::string& n) {
     if (n == "bat_death") return Recipe::BatDeath;
     if (n == "phone") return Recipe::Phone;
     if (n == "chime") return Recipe::Chime;
+    if (n == "menu_music") return Recipe::MenuMusic;
+    if (n == "wind_howl") return Recipe::Wind;
+    if (n == "cutscene_heartbeat") return Recipe::CutsceneHeartbeat;
+    if (n == "cutscene_whisper") return Recipe::CutsceneWhisper;
+    if (n == "cutscene_scream") return Recipe::CutsceneScream;
+    if (n == "cutscene_wind") return Recipe::CutsceneWind;
     if (n.rfind("cutscene_", 0) == 0) return Recipe::Cutscene;
     return Recipe::Unknown;
 }
@@ -368,22 +421,30 @@ SynthClip SynthesizeClip(std::string_view name, float lengthSeconds, int sampleR
             break;
         }
         case Recipe::Chime: b = make(1.8f); Chime(b); break;
-        case Recipe::Music: {
-            const float loop = 16.0f, fade = 0.5f;
+        case Recipe::Music:
+        case Recipe::MenuMusic:
+        case Recipe::Wind: {
+            const float loop = recipe == Recipe::Wind ? 12.0f : 16.0f, fade = 0.5f;
             b = make(loop + fade);
-            Music(b, rng, loop);
+            if (recipe == Recipe::Wind) Wind(b, rng, loop);
+            else Music(b, rng, loop, recipe == Recipe::MenuMusic ? 1.5f : 1.0f);
             MakeLoop(b, static_cast<size_t>(loop * sampleRate));
             clip.loops = true;
             break;
         }
-        case Recipe::Cutscene: b = make(fill); Cutscene(b, rng); break;
+        case Recipe::Cutscene: b = make(fill); Cutscene(b, rng, false); break;
+        case Recipe::CutsceneHeartbeat: b = make(fill); Cutscene(b, rng, true); break;
+        case Recipe::CutsceneWhisper: b = make(std::min(fill, 4.0f)); Whisper(b, rng); break;
+        case Recipe::CutsceneScream: b = make(std::clamp(fill, 0.8f, 2.5f)); Scream(b, rng); break;
+        case Recipe::CutsceneWind: b = make(fill); Wind(b, rng, fill); break;
         case Recipe::Unknown: b = make(std::min(fill, 2.0f)); Swell(b, rng); break;
     }
 
     // Normalise: every clip peaks at the same level; the sources' volumes do the mixing.
     float peak = 0;
     for (float v : b.data()) peak = std::max(peak, std::fabs(v));
-    const float target = recipe == Recipe::Music ? 0.55f : 0.8f;
+    const bool bed = recipe == Recipe::Music || recipe == Recipe::MenuMusic || recipe == Recipe::Wind;
+    const float target = bed ? 0.55f : 0.8f;
     const float gain = peak > 1e-6f ? target / peak : 0.0f;
     clip.samples.reserve(b.size());
     for (float v : b.data())

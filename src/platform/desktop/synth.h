@@ -2,10 +2,12 @@
 // the game ships no sound files. Pure and repeatable: the same name and length give the same
 // samples.
 //
-// Names: "music" (a slow dark drone that loops), "click", "footstep1".."footstep4", "door_open",
-// "door_close", "laugh", "laugh2", "door_break", "bat_death", "phone" (a ring pattern that loops),
-// "chime", and any "cutscene_*" (a tension drone seeded by the rest of the name). Names match
-// without regard to letter case; any other name gives a soft low swell, and Known() says false.
+// Names: "music" and "menu_music" (slow dark drones that loop), "wind_howl" (loops), "click",
+// "footstep1".."footstep4", "door_open", "door_close", "laugh", "laugh2", "door_break",
+// "bat_death", "phone" (a ring pattern that loops), "chime", "cutscene_heartbeat",
+// "cutscene_whisper", "cutscene_scream", "cutscene_wind", and any other "cutscene_*" (a tension
+// drone seeded by the rest of the name). Names match without regard to letter case; any other
+// name gives a soft low swell, and KnownClip() says false.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -80,6 +80,14 @@ std::vector<ImVec2> RadialFan(const Rect& r, float fill) {
     return pts;
 }
 
+// Words on the object or its children: a backing with words shows the words, not its symbol.
+bool HasWords(const engine::GameObject* o) {
+    if (auto* l = o->GetComponent<engine::Label>(); l && !l->text.empty()) return true;
+    for (auto* ch : o->children())
+        if (auto* l = ch->GetComponent<engine::Label>(); l && !l->text.empty() && ch->activeSelf()) return true;
+    return false;
+}
+
 bool ButtonGreyed(const engine::GameObject* o) {
     for (; o; o = o->parent())
         if (auto* b = o->GetComponent<engine::Button>()) return !b->interactable;
@@ -145,9 +153,9 @@ unsigned UiPainter::SymbolTexture(SpriteSymbol s) {
 }
 
 void UiPainter::Text(const std::string& text, const Rect& r, float pixels, ImU32 color, const std::string& align, bool bold,
-                     bool shadow) {
+                     bool shadow, bool onTop) {
     if (text.empty() || pixels < 1) return;
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImDrawList* dl = onTop ? ImGui::GetForegroundDrawList() : ImGui::GetBackgroundDrawList();
     ImFont* font = FontFor(pixels, bold);
     const float scale = pixels / font->FontSize;
     const float wrap = std::max(1.0f, r.w());
@@ -197,14 +205,20 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
             }
             case UiKind::Image: {
                 auto* im = static_cast<engine::Image*>(item.widget);
-                const SpriteLook look = LookOf(im->sprite);
+                SpriteLook look = LookOf(im->sprite);
                 const std::string mode = Lower(im->fillMode);
                 const float fill = im->fill;
                 Rect shown = r;
                 if (mode == "horizontal") shown.x1 = r.x0 + r.w() * fill;
                 const bool radial = mode == "radial" && fill < 1.0f;
                 dl->PushClipRect(V(shown.x0, shown.y0), V(shown.x1, shown.y1), true);
-                const glm::vec3 tint = im->color;
+                // A backing left white takes the house's colours: dark wood with a brass rim.
+                const bool houseColours = im->color == glm::vec3(1.0f) && look.base != SpriteBase::Solid && look.base != SpriteBase::None;
+                const glm::vec3 tint = houseColours ? glm::vec3(0.3f, 0.24f, 0.2f) : im->color;
+                const bool backdrop = r.x0 <= 0 && r.y0 <= 0 && r.x1 >= map.width && r.y1 >= map.height;
+                if (backdrop && look.base != SpriteBase::None) look.base = SpriteBase::Solid;
+                if (look.base != SpriteBase::None && HasWords(item.object) && look.symbol != SpriteSymbol::Vignette)
+                    look.symbol = SpriteSymbol::None;
                 const float round = std::min(r.w(), r.h());
                 if (radial) {
                     FillPolygon(dl, RadialFan(r, fill), r, Colour(tint), false);
@@ -238,7 +252,10 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
                         box = {(r.x0 + r.x1 - side) * 0.5f, (r.y0 + r.y1 - side) * 0.5f, (r.x0 + r.x1 + side) * 0.5f,
                                (r.y0 + r.y1 + side) * 0.5f};
                     }
-                    const ImU32 col = look.base == SpriteBase::None ? Colour(tint) : IM_COL32(245, 238, 225, 255);
+                    // Coins and stars left white are gold.
+                    const bool gold = (look.symbol == SpriteSymbol::Coin || look.symbol == SpriteSymbol::Star) && im->color == glm::vec3(1.0f);
+                    const ImU32 col = gold ? Colour({1.0f, 0.8f, 0.3f})
+                                           : look.base == SpriteBase::None ? Colour(tint) : IM_COL32(245, 238, 225, 255);
                     if (radial) {
                         dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
                         FillPolygon(dl, RadialFan(box, fill), box, col, true);
@@ -347,7 +364,7 @@ void UiPainter::DrawTouch(const TouchLook& t, const ScreenMap& map) {
     dl->AddCircle(V(t.stickCentre.x, t.stickCentre.y), t.stickRadius, IM_COL32(200, 170, 120, 150), 48, 2 * map.scale);
     dl->AddCircleFilled(V(t.stickKnob.x, t.stickKnob.y), t.stickRadius * 0.42f, IM_COL32(230, 215, 190, 150), 32);
     Text("look", {map.width * 0.75f - 100, map.height - 60 * map.scale, map.width * 0.75f + 100, map.height - 20 * map.scale},
-         18 * map.scale, IM_COL32(230, 215, 190, 90), "center", false, false);
+         18 * map.scale, IM_COL32(230, 215, 190, 90), "center", false, false, true);
 }
 
 void UiPainter::DrawBanners(const std::vector<BannerStrip>& banners, const ScreenMap& map) {
@@ -355,14 +372,14 @@ void UiPainter::DrawBanners(const std::vector<BannerStrip>& banners, const Scree
     const float s = map.scale;
     for (const BannerStrip& b : banners) {
         const Rect r = map.ToWindow(b.rect);
-        dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(236, 236, 230, 245), 4 * s);
+        dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(236, 236, 230, 255), 4 * s);
         dl->AddRect(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(60, 90, 160, 255), 4 * s, 0, 2 * s);
         dl->AddRectFilled(V(r.x0 + 6 * s, r.y0 + 6 * s), V(r.x0 + 40 * s, r.y0 + 26 * s), IM_COL32(250, 190, 40, 255), 3 * s);
-        Text("Ad", {r.x0 + 6 * s, r.y0 + 6 * s, r.x0 + 40 * s, r.y0 + 26 * s}, 15 * s, IM_COL32(20, 20, 20, 255), "center", true, false);
+        Text("Ad", {r.x0 + 6 * s, r.y0 + 6 * s, r.x0 + 40 * s, r.y0 + 26 * s}, 15 * s, IM_COL32(20, 20, 20, 255), "center", true, false, true);
         const float px = std::min(28 * s, r.h() * 0.36f);
-        Text("Test banner", {r.x0, r.y0 + r.h() * 0.12f, r.x1, r.y0 + r.h() * 0.55f}, px, IM_COL32(30, 40, 70, 255), "center", true, false);
+        Text("Test banner", {r.x0, r.y0 + r.h() * 0.12f, r.x1, r.y0 + r.h() * 0.55f}, px, IM_COL32(30, 40, 70, 255), "center", true, false, true);
         Text(b.unit + "  \xC2\xB7  " + b.position, {r.x0, r.y0 + r.h() * 0.5f, r.x1, r.y1 - r.h() * 0.08f}, px * 0.62f,
-             IM_COL32(70, 70, 80, 255), "center", false, false);
+             IM_COL32(70, 70, 80, 255), "center", false, false, true);
     }
 }
 
@@ -379,10 +396,10 @@ Rect UiPainter::DrawAd(const AdView& ad, const ScreenMap& map, float seconds) {
                                 Colour({0.5f, 0.25f + 0.1f * std::cos(u), 0.55f}), Colour({0.15f, 0.5f, 0.45f}),
                                 Colour({0.3f, 0.2f, 0.5f + 0.1f * std::sin(u * 1.3f)}));
     dl->AddRect(V(film.x0, film.y0), V(film.x1, film.y1), IM_COL32(255, 255, 255, 60), 0, 0, 2 * s);
-    Text("TEST AD", R(240, 60, 800, 70), 56 * s, IM_COL32(250, 250, 250, 255), "center", true, true);
+    Text("TEST AD", R(240, 60, 800, 70), 56 * s, IM_COL32(250, 250, 250, 255), "center", true, true, true);
     Text(ad.kind + "  \xC2\xB7  " + ad.network + " network", R(240, 255, 800, 50), 34 * s, IM_COL32(255, 255, 255, 235), "center",
-         true, true);
-    Text(ad.unit, R(240, 305, 800, 40), 22 * s, IM_COL32(225, 230, 240, 220), "center", false, true);
+         true, true, true);
+    Text(ad.unit, R(240, 305, 800, 40), 22 * s, IM_COL32(225, 230, 240, 220), "center", false, true, true);
 
     std::string status;
     ImU32 statusColour = IM_COL32(230, 230, 235, 255);
@@ -397,9 +414,9 @@ Rect UiPainter::DrawAd(const AdView& ad, const ScreenMap& map, float seconds) {
     } else {
         status = left > 0 ? "Ad ends in " + std::to_string(left) : "You can close the ad now";
     }
-    Text(status, R(240, 510, 800, 60), 40 * s, statusColour, "center", true, true);
+    Text(status, R(240, 510, 800, 60), 40 * s, statusColour, "center", true, true, true);
     if (ad.rewarded && !ad.rewardEarned)
-        Text("Skipping gives no reward", R(240, 570, 800, 40), 22 * s, IM_COL32(200, 200, 210, 200), "center", false, false);
+        Text("Skipping gives no reward", R(240, 570, 800, 40), 22 * s, IM_COL32(200, 200, 210, 200), "center", false, false, true);
 
     const Rect close = R(1080, 30, 170, 64);
     dl->AddRectFilled(V(close.x0, close.y0), V(close.x1, close.y1), IM_COL32(240, 240, 240, 235), 32 * s);
@@ -408,7 +425,7 @@ Rect UiPainter::DrawAd(const AdView& ad, const ScreenMap& map, float seconds) {
     dl->AddLine(V(c.x - k, c.y - k), V(c.x + k, c.y + k), IM_COL32(30, 30, 30, 255), 4 * s);
     dl->AddLine(V(c.x + k, c.y - k), V(c.x - k, c.y + k), IM_COL32(30, 30, 30, 255), 4 * s);
     Text(ad.closeLabel, {close.x0 + 56 * s, close.y0, close.x1 - 10 * s, close.y1}, 28 * s, IM_COL32(30, 30, 30, 255), "left", true,
-         false);
+         false, true);
     return close;
 }
 

@@ -61,7 +61,7 @@ private:
     ImFont* FontFor(float pixels, bool bold) const;
     unsigned SymbolTexture(SpriteSymbol s);
     void Text(const std::string& text, const Rect& r, float pixels, unsigned color, const std::string& align, bool bold,
-              bool shadow);
+              bool shadow, bool onTop = false);
 
     std::map<float, ImFont*> regular_, bold_;
     std::map<SpriteSymbol, Texture> symbols_;

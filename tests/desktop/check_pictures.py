@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Checks the screenshots of the windowed game: each picture must show what its scene holds.
+
+Usage: check_pictures.py FOLDER [--sound WAVE]   (FOLDER holds the PNGs that pictures.script takes;
+WAVE is what the game played, which must hold more than silence)
+
+Each picture has a few checks on regions of the 1280x720 window: not blank, the interface where
+the scene puts it, and for play a dark scene with a lit area where the torch points. Reads PNG
+with the standard library only (zlib). Exit status 1 when a check fails.
+"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+
+def load_png(path):
+    data = path.read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path.name}: not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6):
+                raise ValueError(f"{path.name}: only 8-bit RGB or RGBA is read")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows = []
+    for y in range(height):
+        start = y * (stride + 1)
+        if raw[start] != 0:
+            raise ValueError(f"{path.name}: filtered rows are not read")
+        row = raw[start + 1:start + 1 + stride]
+        rows.append(row if channels == 3 else bytes(b for i, b in enumerate(row) if i % 4 != 3))
+    return Picture(width, height, rows)
+
+
+class Picture:
+    def __init__(self, width, height, rows):
+        self.width, self.height, self.rows = width, height, rows
+
+    def pixels(self, x0, y0, x1, y1, step=2):
+        for y in range(max(0, y0), min(self.height, y1), step):
+            row = self.rows[y]
+            for x in range(max(0, x0), min(self.width, x1), step):
+                yield row[3 * x], row[3 * x + 1], row[3 * x + 2]
+
+    def mean(self, box):
+        values = [0.2126 * r + 0.7152 * g + 0.0722 * b for r, g, b in self.pixels(*box)]
+        return sum(values) / max(1, len(values))
+
+    def share(self, box, test):
+        n = hits = 0
+        for p in self.pixels(*box):
+            n += 1
+            hits += bool(test(*p))
+        return hits / max(1, n)
+
+    def spread(self, box):
+        values = sorted(0.2126 * r + 0.7152 * g + 0.0722 * b for r, g, b in self.pixels(*box, step=4))
+        return values[int(len(values) * 0.98)] - values[int(len(values) * 0.02)]
+
+
+# Colour tests, on 0..255 channels.
+def bright(r, g, b): return r + g + b > 540                      # white-ish text
+def red(r, g, b): return r > 110 and r > 2.2 * g and r > 2.2 * b  # the blood-red titles
+def gold(r, g, b): return r > 170 and g > 120 and b < 110 and r > b + 80
+def wood(r, g, b): return r > 45 and r >= g >= b and r > b + 12  # the buttons' dark wood and brass
+def lit(r, g, b): return r + g + b > 150
+def colourful(r, g, b): return max(r, g, b) - min(r, g, b) > 40
+
+WHOLE = (0, 0, 1280, 720)
+
+
+def sample(p):
+    yield "not blank", p.spread(WHOLE) > 15
+    yield "the title is at the top left", p.share((40, 30, 440, 70), bright) > 0.03
+    yield "the two buttons are at the bottom left", p.share((40, 620, 460, 680), wood) > 0.02
+    yield "the room is dark", p.mean((0, 150, 1280, 600)) < 60
+    yield "the lamp lights the room", p.spread((0, 150, 1280, 720)) > 8
+
+
+def splash(p):
+    yield "not blank", p.spread(WHOLE) > 30
+    yield "the title is red across the middle", p.share((340, 230, 940, 340), red) > 0.05
+    yield "the loading bar fills from the left", p.share((340, 575, 640, 600), gold) > 0.1
+
+
+def menu(p):
+    yield "not blank", p.spread(WHOLE) > 30
+    yield "the title is red at the top", p.share((380, 95, 900, 170), red) > 0.08
+    yield "the menu's buttons stand in a column", p.share((490, 270, 790, 600), wood) > 0.3
+    yield "their words are on them", p.share((540, 290, 740, 340), bright) > 0.03
+    yield "the background is dark", p.mean((0, 250, 400, 600)) < 40
+
+
+def ad(p):
+    yield "the test ad covers the window", p.mean((0, 500, 200, 720)) < 40 and p.mean((1100, 500, 1280, 720)) < 40
+    yield "its picture is colourful", p.share((260, 170, 1020, 460), colourful) > 0.6
+    yield "it says what it is", p.share((520, 60, 760, 120), bright) > 0.05
+    yield "the close control is at the top right", p.share((1090, 35, 1240, 90), bright) > 0.5
+    yield "the countdown is under the picture", p.share((440, 510, 840, 570), bright) > 0.03
+
+
+def torch(p):
+    centre = p.mean((480, 260, 800, 580))
+    sides = (p.mean((0, 260, 200, 460)) + p.mean((1100, 400, 1280, 600))) / 2
+    yield "the scene is dark", p.mean(WHOLE) < 70
+    yield f"the torch lights where it points (centre {centre:.0f}, sides {sides:.0f})", centre > 2.0 * sides + 5
+    yield "the level's number is at the top left", p.share((20, 20, 230, 55), bright) > 0.03
+    yield "the pause button is at the top right", p.share((1200, 20, 1250, 75), bright) > 0.2
+
+
+def pause(p):
+    yield "the pause panel covers the view", p.mean((0, 0, 300, 720)) < 20
+    yield "it says it is paused", p.share((540, 120, 740, 180), bright) > 0.05
+    yield "the large banner stands over it", p.share((420, 200, 860, 540), bright) > 0.8
+
+
+def cutscene(p):
+    yield "the caption is a subtitle", p.share((340, 620, 940, 660), lambda r, g, b: r + g + b > 450) > 0.03
+    yield "the play interface is hidden", p.share((20, 20, 230, 55), bright) < 0.005
+    yield "the picture is dark", p.mean(WHOLE) < 60
+
+
+def complete(p):
+    yield "the completion title is gold", p.share((340, 110, 940, 160), gold) > 0.03
+    yield "the large banner is a strip in the centre", p.share((420, 200, 860, 540), bright) > 0.8
+    yield "the small banner is a strip at the bottom", p.share((400, 650, 880, 715), bright) > 0.6
+
+
+CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "ad.png": ad, "torch.png": torch,
+          "pause.png": pause,
+          "cutscene.png": cutscene, "complete.png": complete}
+
+
+def loudest(path):
+    """The largest sample of a wave file, on a 16-bit scale (PCM or float, plain or extensible)."""
+    data = path.read_bytes()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise ValueError(f"{path.name}: not a wave file")
+    pos, kind, bits, samples = 12, 1, 16, b""
+    while pos + 8 <= len(data):
+        name, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if name == b"fmt ":
+            kind, bits = struct.unpack("<H", body[:2])[0], struct.unpack("<H", body[14:16])[0]
+            if kind == 0xFFFE:  # extensible: the real format leads the sub-format
+                kind = struct.unpack("<H", body[24:26])[0]
+        elif name == b"data":
+            samples = body
+        pos += 8 + size + (size & 1)
+    if kind == 3 and bits == 32:
+        values = struct.unpack(f"<{len(samples) // 4}f", samples[:len(samples) // 4 * 4])
+        return int(max((abs(v) for v in values), default=0) * 32767)
+    if kind == 1 and bits == 16:
+        values = struct.unpack(f"<{len(samples) // 2}h", samples[:len(samples) // 2 * 2])
+        return max((abs(v) for v in values), default=0)
+    raise ValueError(f"{path.name}: format {kind} with {bits} bits is not read")
+
+
+def main():
+    args = sys.argv[1:]
+    sound = None
+    if "--sound" in args:
+        i = args.index("--sound")
+        sound = Path(args[i + 1])
+        del args[i:i + 2]
+    folder = Path(args[0] if args else ".")
+    passed = failed = 0
+    if sound is not None:
+        peak = loudest(sound) if sound.exists() else 0
+        ok = peak > 1000
+        print(("ok   " if ok else "FAIL ") + f"sound: the game was heard (peak {peak})")
+        passed, failed = passed + ok, failed + (not ok)
+    for name, check in CHECKS.items():
+        path = folder / name
+        if not path.exists():
+            print(f"FAIL {name}: missing")
+            failed += 1
+            continue
+        picture = load_png(path)
+        if (picture.width, picture.height) != (1280, 720):
+            print(f"FAIL {name}: {picture.width}x{picture.height}, want 1280x720")
+            failed += 1
+            continue
+        for what, ok in check(picture):
+            print(("ok   " if ok else "FAIL ") + f"{name}: {what}")
+            passed, failed = passed + bool(ok), failed + (not ok)
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

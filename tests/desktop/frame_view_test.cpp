@@ -1,0 +1,164 @@
+// What the desktop draws of the 3D world, read from small fixture scenes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../platform/test_support.h"
+#include "cutscene_player.h"
+#include "desktop/frame_view.h"
+#include "mesh_burst.h"
+#include "world.h"
+
+namespace {
+
+using desktop::FrameView;
+using desktop::GatherFrame;
+using desktop::MeshKind;
+
+glm::vec3 Where(const glm::mat4& m) { return glm::vec3(m[3]); }
+
+size_t Count(const FrameView& v, bool glow) {
+    return std::count_if(v.items.begin(), v.items.end(), [&](const desktop::DrawItem& i) { return i.glow == glow; });
+}
+
+TEST(FrameView, DrawsActiveDrawnShapesFromTheMainCamera) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("View", R"({"objects": [
+        {"name": "Other", "position": [5, 1, 0], "components": [{"type": "Camera"}]},
+        {"name": "Eye", "position": [0, 1.6, -3], "rotation": [0, 90, 0], "components": [{"type": "Camera", "isMain": true, "fov": 70}]},
+        {"name": "Crate", "position": [1, 0.5, 2], "components": [{"type": "Shape", "kind": "box", "size": [2, 1, 1], "color": [0.5, 0.4, 0.3]}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Shape", "kind": "sphere"}]},
+        {"name": "Parent", "active": false, "children": [{"name": "Child", "components": [{"type": "Shape"}]}]},
+        {"name": "Odd", "components": [{"type": "Shape", "kind": "teapot"}]}]})"));
+    w.FindByName("Odd")->drawn = false;  // stops drawing, stays active
+    w.RunFrame(1.0f / 60);
+
+    const FrameView v = GatherFrame(w, {});
+    ASSERT_TRUE(v.camera.found);
+    EXPECT_FALSE(v.camera.cutscene);
+    EXPECT_FLOAT_EQ(v.camera.fovDeg, 70.0f);
+    EXPECT_NEAR(v.camera.position.z, -3.0f, 1e-5f);
+    EXPECT_NEAR(v.camera.forward.x, 1.0f, 1e-5f);  // turned 90 degrees: +Z becomes +X
+    ASSERT_EQ(v.items.size(), 1u);
+    EXPECT_EQ(v.items[0].mesh, MeshKind::Box);
+    EXPECT_EQ(Where(v.items[0].model), glm::vec3(1, 0.5f, 2));
+    EXPECT_NEAR(glm::length(glm::vec3(v.items[0].model[0])), 2.0f, 1e-5f);  // the shape's size scales it
+    EXPECT_EQ(v.ambient, desktop::kBaseAmbient);
+
+    // The player's field of view setting wins over the camera's.
+    desktop::ViewOptions o;
+    o.fieldOfView = 90.0f;
+    EXPECT_FLOAT_EQ(GatherFrame(w, o).camera.fovDeg, 90.0f);
+}
+
+TEST(FrameView, UnknownShapeKindsAreDrawnAsBoxesWithOneLogLine) {
+    testing_support::LogCapture log;
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Odd", R"({"objects": [
+        {"name": "Pot", "components": [{"type": "Shape", "kind": "kettle"}]}]})"));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(GatherFrame(w, {}).items.at(0).mesh, MeshKind::Box);
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(), [](auto& e) { return e.find("kettle") != std::string::npos; }), 1);
+}
+
+// A playing cutscene takes the view and gives the caption; its end gives the camera back.
+TEST(FrameView, APlayingCutsceneDrivesTheCameraAndCaption) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Cut", R"({"objects": [
+        {"name": "Eye", "position": [0, 1.6, 0], "components": [{"type": "Camera", "isMain": true}]},
+        {"name": "Cut", "components": [{"type": "CutscenePlayer", "length": 2,
+          "pathTimes": [0, 2], "pathPositions": [[0, 2, -4], [0, 2, 4]], "pathLookAts": [[0, 0, 10], [0, 0, 10]],
+          "captionTimes": [0.5], "captionTexts": ["Someone is in the house."]}]}]})"));
+    auto* cut = w.FindByName("Cut")->GetComponent<engine::CutscenePlayer>();
+    cut->Play();
+    testing_support::Frames(w, 60);  // one second in
+
+    FrameView v = GatherFrame(w, {});
+    EXPECT_TRUE(v.camera.cutscene);
+    EXPECT_NEAR(v.camera.position.z, cut->CameraPosition().z, 1e-4f);
+    EXPECT_GT(v.camera.forward.z, 0.9f);
+    EXPECT_EQ(v.caption, "Someone is in the house.");
+
+    testing_support::Frames(w, 70);
+    v = GatherFrame(w, {});
+    EXPECT_FALSE(v.camera.cutscene);
+    EXPECT_TRUE(v.caption.empty());
+    EXPECT_NEAR(v.camera.position.y, 1.6f, 1e-5f);
+}
+
+// The torch hangs somewhere on the player's rig; it shines from the eye along the view.
+TEST(FrameView, ThePlayersTorchShinesFromTheEyeWhereTheViewPoints) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Torch", R"({"objects": [
+        {"name": "Player", "position": [2, 0, 0], "rotation": [0, -90, 0], "children": [
+          {"name": "Eye", "position": [0, 1.6, 0], "rotation": [0, 0, 0], "components": [{"type": "Camera", "isMain": true}]},
+          {"name": "Torch", "position": [0.3, 1.0, 0.2], "components": [{"type": "Light", "kind": "spot", "spotAngle": 40, "range": 12}]}]},
+        {"name": "Lamp", "position": [0, 2.8, 0], "components": [
+          {"type": "Light", "kind": "spot", "spotAngle": 60, "intensity": 2, "color": [1, 0.5, 0.5]}]},
+        {"name": "Moon", "components": [{"type": "Light", "kind": "ambient", "color": [0.1, 0.1, 0.2]}]}]})"));
+    FrameView v = GatherFrame(w, {});
+    ASSERT_EQ(v.lights.size(), 2u);
+    const desktop::LightItem& torch = v.lights[0];
+    EXPECT_TRUE(torch.spot);
+    EXPECT_NEAR(glm::dot(torch.direction, v.camera.forward), 1.0f, 1e-5f);
+    EXPECT_LT(glm::length(torch.position - v.camera.position), 0.4f);
+    EXPECT_NEAR(torch.cosOuter, std::cos(glm::radians(20.0f)), 1e-5f);
+    // A spot light that is not the player's stays where the scene put it.
+    const desktop::LightItem& lamp = v.lights[1];
+    EXPECT_EQ(lamp.position, glm::vec3(0, 2.8f, 0));
+    EXPECT_EQ(lamp.color, glm::vec3(2, 1, 1));
+    EXPECT_EQ(v.ambient, desktop::kBaseAmbient + glm::vec3(0.1f, 0.1f, 0.2f));
+
+    w.FindByName("Torch")->SetActive(false);  // switched off
+    EXPECT_EQ(GatherFrame(w, {}).lights.size(), 1u);
+}
+
+TEST(FrameView, DestinationsGlowAndBurstsFlyAsPieces) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Marks", R"({"objects": [
+        {"name": "Dest", "tag": "Destination", "position": [0, 1, 5], "components": [
+          {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true}]},
+        {"name": "Shaped", "tag": "Destination", "components": [{"type": "Shape", "emission": [0, 1, 0], "kind": "sphere"}]},
+        {"name": "Burst", "position": [0, 1, 0], "components": [{"type": "BurstPieces", "pieces": 7, "force": 3, "lifetime": 5}]}]})"));
+    testing_support::Frames(w, 30);
+    const FrameView v = GatherFrame(w, {});
+    // The bare destination: a glowing ring on its floor, a column of light and a warm light;
+    // the one with a shape is drawn as that shape, with a halo for its glow.
+    EXPECT_EQ(Count(v, true), 2u);
+    ASSERT_EQ(v.lights.size(), 1u);
+    EXPECT_NEAR(v.lights[0].position.z, 5.0f, 1e-4f);
+    const auto pieces = std::count_if(v.items.begin(), v.items.end(), [](const desktop::DrawItem& i) {
+        return i.mesh == MeshKind::Box && !i.glow && i.emission == glm::vec3(0);
+    });
+    EXPECT_EQ(pieces, 7);
+    auto* b = w.FindByName("Burst")->GetComponent<engine::BurstPieces>();
+    bool found = false;
+    for (const auto& i : v.items) found = found || glm::length(Where(i.model) - b->PiecePosition(3)) < 1e-4f;
+    EXPECT_TRUE(found);
+}
+
+TEST(FrameView, FiguresAreBuiltFromPiecesAtTheirFeet) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Figures", R"({"objects": [
+        {"name": "Ghost", "position": [0, 0, 3], "components": [{"type": "Shape", "kind": "figure", "figure": "ghost"}]},
+        {"name": "Bat", "position": [1, 2, 3], "components": [{"type": "Shape", "kind": "figure", "figure": "bat", "size": [2, 2, 2]}]}]})"));
+    w.FindByName("Bat")->SetActive(false);
+    const FrameView ghost = GatherFrame(w, {});
+    ASSERT_GT(ghost.items.size(), 5u);
+    float top = 0, bottom = 10;
+    for (const auto& i : ghost.items) {
+        if (i.glow) continue;
+        top = std::max(top, Where(i.model).y);
+        bottom = std::min(bottom, Where(i.model).y);
+    }
+    EXPECT_GT(top, 1.3f);  // a girl's head
+    EXPECT_LT(bottom, 0.8f);
+    EXPECT_GT(Count(ghost, true), 0u);  // her eyes glow
+
+    w.FindByName("Ghost")->SetActive(false);
+    w.FindByName("Bat")->SetActive(true);
+    const FrameView bat = GatherFrame(w, {});
+    ASSERT_FALSE(bat.items.empty());
+    for (const auto& i : bat.items) EXPECT_LT(glm::length(Where(i.model) - glm::vec3(1, 2, 3)), 1.0f);
+}
+
+}  // namespace

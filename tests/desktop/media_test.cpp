@@ -1,0 +1,182 @@
+// The desktop's own media: the PNG writer, the clip synthesiser and the sprite pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "desktop/png.h"
+#include "desktop/sprites.h"
+#include "desktop/synth.h"
+
+namespace {
+
+using namespace desktop;
+
+uint32_t BigEndian(const std::vector<uint8_t>& b, size_t at) {
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+}
+
+TEST(Png, ChecksumsMatchTheirReferenceValues) {
+    const std::string digits = "123456789";
+    EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
+    const std::string word = "Wikipedia";
+    EXPECT_EQ(Adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
+}
+
+// Reads the file back the way a decoder does: chunks with their CRCs, then the stored deflate
+// blocks, then the filter byte of each row. A picture wider than one block's 65535 bytes shows
+// the blocks are split and joined right.
+TEST(Png, StoredBlocksDecodeToTheSamePixels) {
+    const int w = 200, h = 120;  // 72 kB of RGB: two deflate blocks
+    std::vector<uint8_t> pixels(w * h * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7 + i / 601) & 0xFF);
+    const std::vector<uint8_t> png = EncodePng(w, h, 3, pixels.data());
+    ASSERT_GT(png.size(), 8u);
+    ASSERT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8), (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+
+    std::vector<uint8_t> z;
+    std::vector<std::string> kinds;
+    for (size_t at = 8; at < png.size();) {
+        const uint32_t len = BigEndian(png, at);
+        const std::string kind(png.begin() + at + 4, png.begin() + at + 8);
+        kinds.push_back(kind);
+        EXPECT_EQ(Crc32(&png[at + 4], len + 4), BigEndian(png, at + 8 + len)) << kind;
+        if (kind == "IHDR") {
+            EXPECT_EQ(BigEndian(png, at + 8), uint32_t(w));
+            EXPECT_EQ(BigEndian(png, at + 12), uint32_t(h));
+            EXPECT_EQ(png[at + 17], 2);  // RGB
+        }
+        if (kind == "IDAT") z.insert(z.end(), png.begin() + at + 8, png.begin() + at + 8 + len);
+        at += 12 + len;
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+
+    std::vector<uint8_t> raw;
+    size_t at = 2;
+    int blocks = 0;
+    for (bool last = false; !last;) {
+        ASSERT_LT(at + 5, z.size());
+        last = z[at] & 1;
+        const size_t n = z[at + 1] | (z[at + 2] << 8);
+        ASSERT_EQ(n ^ 0xFFFF, size_t(z[at + 3] | (z[at + 4] << 8)));
+        raw.insert(raw.end(), z.begin() + at + 5, z.begin() + at + 5 + n);
+        at += 5 + n;
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(BigEndian(z, at), Adler32(raw.data(), raw.size()));
+    ASSERT_EQ(raw.size(), size_t((w * 3 + 1) * h));
+    for (int y = 0; y < h; ++y) {
+        ASSERT_EQ(raw[y * (w * 3 + 1)], 0) << "row " << y;
+        ASSERT_TRUE(std::equal(pixels.begin() + y * w * 3, pixels.begin() + (y + 1) * w * 3, raw.begin() + y * (w * 3 + 1) + 1))
+            << "row " << y;
+    }
+}
+
+TEST(Png, RefusesWhatItCannotEncode) {
+    uint8_t px[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(EncodePng(0, 1, 3, px).empty());
+    EXPECT_TRUE(EncodePng(1, 1, 2, px).empty());
+    EXPECT_TRUE(EncodePng(1, 1, 4, nullptr).empty());
+    std::string error;
+    EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", 1, 1, 4, px, error));
+    EXPECT_FALSE(error.empty());
+}
+
+int Peak(const SynthClip& c) {
+    int p = 0;
+    for (int16_t s : c.samples) p = std::max(p, std::abs(static_cast<int>(s)));
+    return p;
+}
+
+TEST(Synth, EveryNamedClipIsHeardAndRepeatable) {
+    struct Case {
+        const char* name;
+        bool loops;
+    };
+    const Case cases[] = {{"music", true},       {"menu_music", true},  {"wind_howl", true},         {"phone", true},
+                          {"click", false},      {"footstep1", false},  {"footstep4", false},        {"door_open", false},
+                          {"door_close", false}, {"laugh", false},      {"laugh2", false},           {"door_break", false},
+                          {"bat_death", false},  {"chime", false},      {"cutscene_scream", false},  {"cutscene_whisper", false},
+                          {"cutscene_wind", false}, {"cutscene_heartbeat", false}, {"cutscene_12", false}, {"Door_Open", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(KnownClip(c.name));
+        const SynthClip a = SynthesizeClip(c.name, 2.0f);
+        EXPECT_EQ(a.loops, c.loops);
+        EXPECT_GT(Peak(a), 15000);  // normalised (music beds a little lower), not silence
+        EXPECT_EQ(a.samples, SynthesizeClip(c.name, 2.0f).samples);
+        if (a.loops) {  // the end runs into the start without a click
+            const int jump = std::abs(a.samples.front() - a.samples.back());
+            EXPECT_LT(jump, 3000);
+        }
+    }
+}
+
+TEST(Synth, ClipsKeepTheirOwnLengthOrFillTheSourceLength) {
+    const float rate = static_cast<float>(kSynthSampleRate);
+    EXPECT_NEAR(SynthesizeClip("click", 5.0f).samples.size() / rate, 0.05f, 0.01f);   // a click is a click
+    EXPECT_NEAR(SynthesizeClip("cutscene_4", 6.0f).samples.size() / rate, 6.0f, 0.01f);  // a drone fills the cutscene
+    EXPECT_NEAR(SynthesizeClip("cutscene_4", 500.0f).samples.size() / rate, kMaxClipSeconds, 0.01f);
+    EXPECT_FALSE(SynthesizeClip("door_open", NAN).samples.empty());
+    // The four footsteps are four different steps.
+    EXPECT_NE(SynthesizeClip("footstep1", 1).samples, SynthesizeClip("footstep2", 1).samples);
+}
+
+TEST(Synth, AnUnknownNameStillSoundsButIsNotKnown) {
+    EXPECT_FALSE(KnownClip("trombone"));
+    EXPECT_GT(Peak(SynthesizeClip("trombone", 1.0f)), 20000);
+}
+
+TEST(Sprites, WordsOfTheNameChooseBackingAndSymbol) {
+    struct Case {
+        const char* name;
+        SpriteBase base;
+        SpriteSymbol symbol;
+    };
+    const Case cases[] = {
+        {"", SpriteBase::Solid, SpriteSymbol::None},
+        {"level_locked", SpriteBase::Panel, SpriteSymbol::Lock},
+        {"LevelLocked", SpriteBase::Panel, SpriteSymbol::Lock},
+        {"locked level", SpriteBase::Panel, SpriteSymbol::Lock},
+        {"chapter_unlocked", SpriteBase::Panel, SpriteSymbol::None},  // "unlock" is read before "lock"
+        {"btn_reward_ad", SpriteBase::Panel, SpriteSymbol::Film},
+        {"bg_loading", SpriteBase::Panel, SpriteSymbol::None},         // "loading" is not "ad"
+        {"coin_icon", SpriteBase::None, SpriteSymbol::Coin},
+        {"round_play", SpriteBase::Disc, SpriteSymbol::Play},
+        {"progress_bar", SpriteBase::Bar, SpriteSymbol::None},
+        {"black", SpriteBase::Solid, SpriteSymbol::None},
+        {"vignette", SpriteBase::None, SpriteSymbol::Vignette},
+        {"mystery", SpriteBase::Panel, SpriteSymbol::None},
+    };
+    for (const Case& c : cases) {
+        const SpriteLook look = LookOf(c.name);
+        EXPECT_EQ(look.base, c.base) << c.name;
+        EXPECT_EQ(look.symbol, c.symbol) << c.name;
+    }
+}
+
+// Every symbol draws a shape of its own inside the square and leaves the corners clear (the
+// vignette is the other way round).
+TEST(Sprites, EverySymbolDrawsInsideItsSquare) {
+    for (int s = 1; s < static_cast<int>(SpriteSymbol::Count); ++s) {
+        const auto symbol = static_cast<SpriteSymbol>(s);
+        const Picture p = DrawSymbol(symbol, 64);
+        ASSERT_EQ(p.rgba.size(), 64u * 64u * 4u);
+        int covered = 0;
+        for (size_t i = 3; i < p.rgba.size(); i += 4) covered += p.rgba[i] > 128;
+        const int corner = p.rgba[3];
+        const int middle = p.rgba[(32 * 64 + 32) * 4 + 3];
+        SCOPED_TRACE(s);
+        EXPECT_GT(covered, 64 * 64 / 40);
+        EXPECT_LT(covered, 64 * 64 * 9 / 10);
+        if (symbol == SpriteSymbol::Vignette) {
+            EXPECT_GT(corner, middle);
+        } else {
+            EXPECT_EQ(corner, 0);
+        }
+    }
+}
+
+}  // namespace
