@@ -14,10 +14,7 @@
 namespace app {
 
 int RunDesktop(const Options& options) {
-    engine::WorldOptions wo;
-    wo.sceneDir = AssetsDir() / "scenes";
-    wo.dataDir = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
-    wo.seed = options.seed;
+    engine::WorldOptions wo = MakeWorldOptions(options);
     std::error_code ec;
     std::filesystem::create_directories(wo.dataDir, ec);
     engine::DefaultLog().SetFile(wo.dataDir / "gloomhold.log");

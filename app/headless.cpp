@@ -12,8 +12,8 @@
 
 namespace app {
 
-namespace {
 engine::WorldOptions MakeWorldOptions(const Options& o) {
+    Ad_Ids::SetAssetsFolder(AssetsDir());
     engine::WorldOptions w;
     w.sceneDir = AssetsDir() / "scenes";
     w.dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
@@ -21,7 +21,6 @@ engine::WorldOptions MakeWorldOptions(const Options& o) {
     w.appId = AppIdFromConfig();
     return w;
 }
-}  // namespace
 
 int RunHeadless(const Options& options) {
     engine::WorldOptions wo = MakeWorldOptions(options);
@@ -29,7 +28,6 @@ int RunHeadless(const Options& options) {
     std::filesystem::create_directories(wo.dataDir, ec);
     engine::DefaultLog().SetEchoToStderr(false);  // the console prints the log lines
     engine::DefaultLog().SetFile(wo.dataDir / "gloomhold.log");
-    Ad_Ids::SetAssetsFolder(AssetsDir());
     engine::World world(wo);
     engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
     // The first scene comes in with the first frame, unless the script loads one before that.

@@ -2,7 +2,12 @@
 #pragma once
 #include "options.h"
 
+namespace engine { struct WorldOptions; }
+
 namespace app {
+// What both runs give the world: scenes, data folder, seed, the app's identifier; it also tells
+// the ad configuration where the assets are.
+engine::WorldOptions MakeWorldOptions(const Options& options);
 int RunHeadless(const Options& options);
 int RunDesktop(const Options& options);
 }  // namespace app
