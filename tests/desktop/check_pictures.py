@@ -81,7 +81,7 @@ WHOLE = (0, 0, 1280, 720)
 
 def sample(p):
     yield "not blank", p.spread(WHOLE) > 15
-    yield "the title is at the top left", p.share((40, 30, 440, 70), bright) > 0.03
+    yield "the title is at the top left", p.share((40, 30, 200, 70), bright) > 0.03
     yield "the two buttons are at the bottom left", p.share((40, 620, 460, 680), wood) > 0.02
     yield "the room is dark", p.mean((0, 150, 1280, 600)) < 60
     yield "the lamp lights the room", p.spread((0, 150, 1280, 720)) > 8
