@@ -343,7 +343,8 @@ void UiPainter::DrawCaption(const std::string& caption, const ScreenMap& map) {
     ImFont* font = FontFor(px, false);
     const float wrap = 980 * s;
     ImVec2 size = font->CalcTextSizeA(px, 1e9f, wrap, caption.c_str());
-    const float cx = map.offsetX + 640 * s, bottom = map.offsetY + 660 * s;
+    // Above the bottom banner strip, which gameplay leaves up.
+    const float cx = map.offsetX + 640 * s, bottom = map.offsetY + 600 * s;
     Rect box{cx - size.x * 0.5f - 18 * s, bottom - size.y - 14 * s, cx + size.x * 0.5f + 18 * s, bottom + 4 * s};
     dl->AddRectFilled(V(box.x0, box.y0), V(box.x1, box.y1), IM_COL32(0, 0, 0, 150), 8 * s);
     Text(caption, {cx - wrap * 0.5f, box.y0 + 6 * s, cx + wrap * 0.5f, box.y1 - 6 * s}, px, IM_COL32(240, 232, 215, 255), "center",
