@@ -27,7 +27,7 @@ TEST_F(AdsFixture, ConsoleWordsConfigureTheNetworksAndPlayTheViewer) {
     };
     EXPECT_EQ(said("ads showing"), "none\n");
     EXPECT_EQ(said("ads banners"), "banner " + ids.primarySmallBannerId + " 320x50 bottom\nbanner " +
-                                       ids.primaryLargeBannerId + " 300x250 center\n");
+                                       ids.primaryLargeBannerId + " 300x250 top-left\n");
     manager->ShowPriorityInterstitialAds();
     EXPECT_EQ(said("ads showing"), "fallback " + ids.fallbackInterstitialPlacement + "\n");
     said("frames 1");

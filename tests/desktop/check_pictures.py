@@ -119,21 +119,21 @@ def torch(p):
 
 
 def pause(p):
-    yield "the pause panel covers the view", p.mean((0, 0, 300, 720)) < 20
+    yield "the pause panel covers the view", p.mean((0, 300, 300, 720)) < 20
     yield "it says it is paused", p.share((540, 120, 740, 180), bright) > 0.05
-    yield "the large banner stands over it", p.share((420, 200, 860, 540), bright) > 0.8
+    yield "the large banner stands in the top left corner", p.share((20, 20, 280, 230), bright) > 0.8
 
 
 def cutscene(p):
-    yield "the caption is a subtitle", p.share((340, 620, 940, 660), lambda r, g, b: r + g + b > 450) > 0.03
+    yield "the caption is a subtitle", p.share((340, 560, 940, 600), lambda r, g, b: r + g + b > 450) > 0.03
     yield "the play interface is hidden", p.share((20, 20, 230, 55), bright) < 0.005
     yield "the picture is dark", p.mean(WHOLE) < 60
 
 
 def complete(p):
     yield "the completion title is gold", p.share((340, 110, 940, 160), gold) > 0.03
-    yield "the large banner is a strip in the centre", p.share((420, 200, 860, 540), bright) > 0.8
-    yield "the small banner is a strip at the bottom", p.share((400, 650, 880, 715), bright) > 0.6
+    yield "the large banner stands in the top left corner", p.share((20, 20, 280, 230), bright) > 0.8
+    yield "the small banner is a strip at the bottom", p.share((500, 675, 780, 715), bright) > 0.6
 
 
 CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "ad.png": ad, "torch.png": torch,

@@ -37,9 +37,9 @@ struct BannerStrip {
 class AdOverlay {
 public:
     static constexpr double kDefaultSeconds = 5.0;
-    // Reference pixels per density-independent pixel of an ad size (a phone held sideways is
-    // 320 to 400 of them high).
-    static constexpr float kBannerScale = 1.6f;
+    // Reference pixels per density-independent pixel of an ad size: one, so that a banner keeps
+    // to its corner of a desktop window instead of covering the panel it is shown with.
+    static constexpr float kBannerScale = 1.0f;
 
     // Once per frame, with the real clock: notices a show that starts or ends.
     void Update(double realNow);
