@@ -32,7 +32,7 @@ TEST(AdIds, TheShippedAssetNamesEveryFieldAndMatchesTheTestIds) {
     EXPECT_EQ(ids.primaryRewardedVideoId, defaults.primaryRewardedVideoId);
     EXPECT_EQ(ids.fallbackRewardedPlacement, defaults.fallbackRewardedPlacement);
     EXPECT_EQ(ids.smallBannerPosition, BannerPosition::Bottom);
-    EXPECT_EQ(ids.largeBannerPosition, BannerPosition::Center);
+    EXPECT_EQ(ids.largeBannerPosition, BannerPosition::TopLeft);
     EXPECT_EQ(ids.fallbackSmallBannerPosition, FallbackBannerPosition::BottomCenter);
     EXPECT_TRUE(ids.isFallbackTestAds);
 }
@@ -51,7 +51,7 @@ TEST(AdIds, FieldsReadTheirValuesAndABadFieldKeepsItsDefault) {
     })", "test");
     EXPECT_EQ(ids.interstitialMainId, "live/main");
     EXPECT_EQ(ids.smallBannerPosition, BannerPosition::TopLeft);
-    EXPECT_EQ(ids.largeBannerPosition, BannerPosition::Center);
+    EXPECT_EQ(ids.largeBannerPosition, BannerPosition::TopLeft);
     EXPECT_EQ(ids.fallbackSmallBannerPosition, FallbackBannerPosition::TopCenter);
     EXPECT_FALSE(ids.isFallbackTestAds);
     EXPECT_EQ(ids.primaryRewardedVideoId, Ad_Ids{}.primaryRewardedVideoId);
