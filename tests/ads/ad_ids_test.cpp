@@ -51,7 +51,7 @@ TEST(AdIds, FieldsReadTheirValuesAndABadFieldKeepsItsDefault) {
     })", "test");
     EXPECT_EQ(ids.interstitialMainId, "live/main");
     EXPECT_EQ(ids.smallBannerPosition, BannerPosition::TopLeft);
-    EXPECT_EQ(ids.largeBannerPosition, BannerPosition::TopLeft);
+    EXPECT_EQ(ids.largeBannerPosition, BannerPosition::Center);
     EXPECT_EQ(ids.fallbackSmallBannerPosition, FallbackBannerPosition::TopCenter);
     EXPECT_FALSE(ids.isFallbackTestAds);
     EXPECT_EQ(ids.primaryRewardedVideoId, Ad_Ids{}.primaryRewardedVideoId);
