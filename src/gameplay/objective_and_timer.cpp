@@ -54,6 +54,7 @@ engine::Sequence GameManager::TypeLine() {
     label->SetText("");
     // Copied: a new objective replaces `lines` while this sequence may still be stopping.
     const std::string text = lines;
+    label->text.reserve(text.size());  // the letters go in one by one without reallocating
     for (size_t at = 0; at < text.size();) {
         const size_t n = CharacterLength(text, at);
         if (engine::Label* l = objectiveTextField.get()) l->text.append(text, at, n);

@@ -7,7 +7,11 @@
 
 namespace engine {
 
-std::weak_ptr<const void> WeakTokenOf(const Component* p) { return p->weak_from_this(); }
+std::weak_ptr<const void> WeakTokenOf(const Component* p) {
+    // Not owned yet (still being made): nothing to keep, ask again next time.
+    if (p->token_.use_count() == 0) p->token_ = p->weak_from_this();
+    return p->token_;
+}
 
 World& Component::world() const { return object_->world(); }
 

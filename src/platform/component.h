@@ -48,6 +48,10 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend std::weak_ptr<const void> WeakTokenOf(const Component* p);
+    // The liveness token references copy, made once: converting weak_from_this() to a token takes
+    // a lock of the reference count each time, copying a made one does not.
+    mutable std::weak_ptr<const void> token_;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool created_ = false;

@@ -23,6 +23,8 @@ namespace {
 constexpr float kGotoReach = 0.6f;        // horizontal distance that counts as arrived
 constexpr float kGotoTimeout = 30.0f;     // game seconds before "stuck"
 constexpr float kMaxSecondsPerCommand = 24 * 3600.0f;
+constexpr double kMaxFramesPerCommand = 10'000'000;
+constexpr size_t kMaxErrorLength = 300;  // an error quoting a huge input line stays readable
 
 std::string Trim(std::string_view s) {
     size_t a = s.find_first_not_of(" \t\r\n");
@@ -129,6 +131,8 @@ bool Console::RunLine(std::string_view rawLine) {
     std::string error;
     bool ok = Run(words, line, error);
     if (!ok) {
+        if (error.size() > kMaxErrorLength)
+            error = error.substr(0, kMaxErrorLength) + "... (" + std::to_string(error.size()) + " characters)";
         Print("console error: line " + std::to_string(lineNo_) + ": " + error);
         if (options_.strict) {
             stopped_ = true;
@@ -205,7 +209,8 @@ std::optional<Value> Console::Resolve(std::string_view address, std::string& err
                 error = "index " + std::to_string(idx) + " outside a list of " + std::to_string(l->size());
                 return std::nullopt;
             }
-            cur = (*l)[idx];
+            Value element = (*l)[idx];  // copied out first: assigning to cur frees the list it lives in
+            cur = std::move(element);
         } else {
             error = "cannot read '" + std::string(1, ch) + "' in " + a;
             return std::nullopt;
@@ -341,10 +346,11 @@ bool Console::Run(const std::vector<std::string>& w, const std::string& line, st
         if (w.size() < 2) { error = cmd + " needs a number"; return false; }
         float amount;
         if (!ParseFloat(w[1], amount) || amount < 0) { error = cmd + ": not a number: " + w[1]; return false; }
-        long long frames = cmd == "frames" ? static_cast<long long>(amount)
-                                           : static_cast<long long>(std::ceil(amount / options_.frameTime - 1e-4));
         if (cmd == "run" && amount > kMaxSecondsPerCommand) { error = "run: at most a day at a time"; return false; }
-        if (frames > 10'000'000) { error = cmd + ": too many frames at once"; return false; }
+        // Counted in double and checked before the cast: a float beyond long long's range cannot be converted.
+        const double count = cmd == "frames" ? std::floor(amount) : std::ceil(amount / options_.frameTime - 1e-4);
+        if (!(count <= kMaxFramesPerCommand)) { error = cmd + ": too many frames at once"; return false; }
+        const long long frames = static_cast<long long>(count);
         for (long long i = 0; i < frames && !world_.quitRequested(); ++i) Frame();
         if (world_.quitRequested()) quit_ = true;
         return true;
@@ -543,13 +549,16 @@ bool Console::Player(const std::vector<std::string>& w, std::string& error) {
             error = "player move FORWARD RIGHT SECONDS";
             return false;
         }
-        long long frames = static_cast<long long>(std::ceil(secs / options_.frameTime - 1e-4));
-        for (long long i = 0; i < frames; ++i) {
+        const double count = std::ceil(secs / options_.frameTime - 1e-4);
+        if (!(count <= kMaxFramesPerCommand)) { error = "player move: too many frames at once"; return false; }
+        const long long frames = static_cast<long long>(count);
+        for (long long i = 0; i < frames && !world_.quitRequested(); ++i) {
             world_.input().forward = f;
             world_.input().right = r;
             Frame();
         }
         world_.input().forward = world_.input().right = 0;
+        if (world_.quitRequested()) quit_ = true;
         return true;
     }
     if (w.size() < 3) { error = "player " + sub + " needs an address"; return false; }

@@ -2,6 +2,7 @@
 #include "game_object.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,7 +10,10 @@
 
 namespace engine {
 
-std::weak_ptr<const void> WeakTokenOf(const GameObject* p) { return p->weak_from_this(); }
+std::weak_ptr<const void> WeakTokenOf(const GameObject* p) {
+    if (p->token_.use_count() == 0) p->token_ = p->weak_from_this();
+    return p->token_;
+}
 
 GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
 
@@ -41,8 +45,12 @@ glm::vec3 GameObject::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
-    glm::vec3 p = Position();
-    glm::quat r = Rotation();
+    glm::vec3 p{0.0f};
+    glm::quat r{1.0f, 0.0f, 0.0f, 0.0f};
+    if (keepWorld) {
+        p = Position();
+        r = Rotation();
+    }
     bool wasActive = activeInHierarchy();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
@@ -84,10 +92,39 @@ void GameObject::SetActive(bool active) {
     else BecameInactive();
 }
 
+namespace {
+// Lists for the walks of a subtree, reused so that switching objects on and off in play allocates
+// nothing. A hook run by one walk can start another (an object that activates another), so each
+// depth of nesting has lists of its own; a deque keeps them in place as it grows.
+struct WalkLists {
+    std::deque<std::vector<GameObject*>> lists;
+    size_t depth = 0;
+};
+thread_local WalkLists t_walkLists;
+
+class WalkList {
+public:
+    WalkList() {
+        if (t_walkLists.lists.size() <= t_walkLists.depth) t_walkLists.lists.emplace_back();
+        list_ = &t_walkLists.lists[t_walkLists.depth++];
+        list_->clear();
+    }
+    ~WalkList() { --t_walkLists.depth; }
+    WalkList(const WalkList&) = delete;
+    WalkList& operator=(const WalkList&) = delete;
+    std::vector<GameObject*>& get() { return *list_; }
+
+private:
+    std::vector<GameObject*>* list_;
+};
+}  // namespace
+
 void GameObject::BecameActive() {
     // Creation steps first, for the whole subtree, then the activation hooks.
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{this};
+    WalkList subtreeList, stackList;
+    std::vector<GameObject*>& subtree = subtreeList.get();
+    std::vector<GameObject*>& stack = stackList.get();
+    stack.push_back(this);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -113,8 +150,10 @@ void GameObject::BecameActive() {
 }
 
 void GameObject::BecameInactive() {
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{this};
+    WalkList subtreeList, stackList;
+    std::vector<GameObject*>& subtree = subtreeList.get();
+    std::vector<GameObject*>& stack = stackList.get();
+    stack.push_back(this);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();

@@ -76,6 +76,8 @@ public:
 
 private:
     friend class World;
+    friend std::weak_ptr<const void> WeakTokenOf(const GameObject* p);
+    mutable std::weak_ptr<const void> token_;  // made once, as for components (component.h)
     void Attach(std::shared_ptr<Component> c, const TypeInfo* type);
     // Runs creation (and activation) hooks for this subtree after it became active in the hierarchy.
     void BecameActive();

@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 class Component;
 
-// Liveness tokens of objects and components (defined with those classes).
+// Liveness tokens of objects and components (defined with those classes; frame thread only).
 std::weak_ptr<const void> WeakTokenOf(const GameObject* p);
 std::weak_ptr<const void> WeakTokenOf(const Component* p);
 

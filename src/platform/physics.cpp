@@ -178,8 +178,12 @@ void Notify(Collider& self, Collider& other, bool enter) {
 }  // namespace
 
 void Physics::DetectTriggers() {
-    std::vector<std::pair<ComponentRef, ComponentRef>> now;
-    const std::vector<Collider*> all = colliders_;  // hooks may add or remove colliders
+    // The lists are kept from step to step so that a running level allocates nothing here.
+    auto& now = scratchContacts_;
+    now.clear();
+    if (now.capacity() == 0) now.reserve(64);  // contacts come and go in play; grow before it
+    auto& all = scratchColliders_;
+    all.assign(colliders_.begin(), colliders_.end());  // hooks may add or remove colliders
     for (Collider* t : all) {
         if (!t->isTrigger || !t->isActive()) continue;
         for (Collider* c : all) {
@@ -195,9 +199,10 @@ void Physics::DetectTriggers() {
             if (q.first.get() == p.first.get() && q.second.get() == p.second.get()) return true;
         return false;
     };
-    std::vector<bool> entered(now.size());
+    auto& entered = scratchEntered_;
+    entered.assign(now.size(), false);
     for (size_t i = 0; i < now.size(); ++i) entered[i] = !wasTouching(now[i]);
-    contacts_ = now;
+    contacts_.assign(now.begin(), now.end());
     for (size_t i = 0; i < now.size(); ++i) {
         auto* t = static_cast<Collider*>(now[i].first.get());
         auto* c = static_cast<Collider*>(now[i].second.get());

@@ -100,6 +100,10 @@ public:
 private:
     std::vector<Collider*> colliders_;
     std::vector<std::pair<ComponentRef, ComponentRef>> contacts_;  // (trigger, other) touching last step
+    // Working lists of DetectTriggers, kept for their capacity.
+    std::vector<Collider*> scratchColliders_;
+    std::vector<std::pair<ComponentRef, ComponentRef>> scratchContacts_;
+    std::vector<bool> scratchEntered_;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // Scene files to objects, and copies of objects at run time.
 #include "scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -43,9 +45,8 @@ bool NestingWithin(std::string_view text, int limit) {
 struct PendingField {
     std::shared_ptr<Component> component;
     const FieldInfo* field;
-    json value;          // a copy: the expanded object it came from is gone by then
+    const json* value;   // in the scene's text or its templates, which outlive the build
     std::string scope;   // id prefix of the template copy the value came from
-    std::string where;   // object path for messages
 };
 
 class Builder {
@@ -58,47 +59,81 @@ public:
         DefaultLog().Error("scene " + file_ + ": " + where + ": " + what);
     }
 
-    // Merges a template under an object description: the object's own keys win, components of a
-    // type the template has are merged field by field, children are appended.
-    bool Expand(const json& in, json& out, const std::string& where, int depth) {
-        if (!in.contains("template")) { out = in; return true; }
-        if (!in["template"].is_string()) { Error(where, "\"template\" must be a name"); out = in; return false; }
-        std::string name = in["template"];
-        if (depth > kMaxTemplateDepth) { Error(where, "templates nested too deep at " + name); return false; }
-        if (!templates_.is_object() || !templates_.contains(name) || !templates_[name].is_object()) {
-            Error(where, "unknown template " + name);
-            out = in;
-            out.erase("template");
-            return false;
+    // An object (or component) description over the templates it is made from, the object first.
+    // Reading a key takes the first layer that has it: what merging the templates under the object
+    // gives, without copying a template into every object made from it.
+    struct Layers {
+        std::vector<const json*> list;
+        const json* Find(const char* key) const {
+            for (const json* l : list)
+                if (auto it = l->find(key); it != l->end()) return &*it;
+            return nullptr;
         }
-        json base;
-        if (!Expand(templates_[name], base, where, depth + 1)) return false;
-        out = base;
-        for (auto it = in.begin(); it != in.end(); ++it) {
-            if (it.key() == "template") continue;
-            if (it.key() == "components" && it->is_array() && base.contains("components") && base["components"].is_array()) {
-                json merged = base["components"];
-                for (const auto& c : *it) {
-                    bool done = false;
-                    if (c.is_object() && c.contains("type"))
-                        for (auto& m : merged)
-                            if (m.is_object() && m.value("type", json()) == c["type"]) {
-                                for (auto f = c.begin(); f != c.end(); ++f) m[f.key()] = *f;
-                                done = true;
+    };
+
+    // The object and the chain of templates under it. A broken chain is reported; when the object
+    // itself names a bad template it keeps its own keys, when a template does it is built bare.
+    void Chain(const json& in, Layers& layers, const std::string& where) {
+        layers.list.assign(1, &in);
+        const json* at = &in;
+        for (int depth = 0;; ++depth) {
+            auto t = at->find("template");
+            if (t == at->end()) return;
+            if (!t->is_string()) {
+                Error(where, "\"template\" must be a name");
+                if (depth > 0) layers.list.clear();
+                return;
+            }
+            const std::string& name = t->get_ref<const std::string&>();
+            if (depth > kMaxTemplateDepth) {
+                Error(where, "templates nested too deep at " + name);
+                layers.list.clear();
+                return;
+            }
+            auto found = templates_.is_object() ? templates_.find(name) : templates_.end();
+            if (found == templates_.end() || !found->is_object()) {
+                Error(where, "unknown template " + name);
+                if (depth > 0) layers.list.clear();
+                return;
+            }
+            at = &*found;
+            layers.list.push_back(at);
+        }
+    }
+
+    // The "components" or "children" of layered descriptions: each layer's list goes over the one
+    // below it. With byType, a component of a type already listed takes the new one's fields (as a
+    // layer over it); anything else is added at the end. A value that is not a list on either side
+    // replaces what was below. Returns the value that came out on top (null when none).
+    const json* MergedList(const Layers& layers, const char* key, bool byType, std::vector<Layers>& out) {
+        out.clear();
+        const json* top = nullptr;
+        for (auto l = layers.list.rbegin(); l != layers.list.rend(); ++l) {
+            auto it = (*l)->find(key);
+            if (it == (*l)->end()) continue;
+            if (it->is_array() && top && top->is_array()) {
+                for (const json& c : *it) {
+                    Layers* into = nullptr;
+                    if (byType && c.is_object() && c.contains("type"))
+                        for (Layers& m : out) {
+                            if (!m.list.back()->is_object()) continue;
+                            const json* type = m.Find("type");
+                            if ((type ? *type : json()) == c["type"]) {
+                                into = &m;
                                 break;
                             }
-                    if (!done) merged.push_back(c);
+                        }
+                    if (into) into->list.insert(into->list.begin(), &c);
+                    else out.push_back(Layers{{&c}});
                 }
-                out["components"] = merged;
-            } else if (it.key() == "children" && it->is_array() && base.contains("children") && base["children"].is_array()) {
-                json merged = base["children"];
-                for (const auto& c : *it) merged.push_back(c);
-                out["children"] = merged;
             } else {
-                out[it.key()] = *it;
+                out.clear();
+                if (it->is_array())
+                    for (const json& c : *it) out.push_back(Layers{{&c}});
             }
+            top = &*it;
         }
-        return true;
+        return top;
     }
 
     static bool ReadVec3(const json& j, glm::vec3& out) {
@@ -113,12 +148,15 @@ public:
 
     GameObject* BuildObject(const json& raw, GameObject* parent, const std::string& scope, int depth) {
         std::string where = (parent ? parent->Path() : std::string()) + "/" +
-                            (raw.is_object() ? raw.value("name", std::string("?")) : std::string("?"));
+                            (raw.is_object() && raw.contains("name") && raw["name"].is_string()
+                                 ? raw["name"].get<std::string>()
+                                 : std::string("?"));
         if (!raw.is_object()) { Error(where, "an object must be a JSON object"); return nullptr; }
         if (depth > kMaxDepth) { Error(where, "objects nested too deep"); return nullptr; }
-        json j;
-        Expand(raw, j, where, 0);
-        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
+        Layers j;
+        Chain(raw, j, where);
+        const json* nameValue = j.Find("name");
+        std::string name = nameValue && nameValue->is_string() ? nameValue->get<std::string>() : "Object";
         auto o = std::make_shared<GameObject>(world_, name);
         GameObject* obj = o.get();
         if (parent) obj->SetParent(parent);
@@ -126,29 +164,28 @@ public:
         build_.objects.push_back(o);
 
         std::string idScope = scope;
-        if (j.contains("id")) {
-            if (!j["id"].is_string()) Error(where, "\"id\" must be text");
+        if (const json* idValue = j.Find("id")) {
+            if (!idValue->is_string()) Error(where, "\"id\" must be text");
             else {
-                std::string id = scope.empty() ? j["id"].get<std::string>() : scope + "/" + j["id"].get<std::string>();
+                std::string id = scope.empty() ? idValue->get<std::string>() : scope + "/" + idValue->get<std::string>();
                 if (objectsById_.count(id)) Error(where, "duplicate id " + id);
                 objectsById_[id] = obj;
                 // Ids inside a template copy are scoped by the copy's id.
                 if (raw.contains("template")) idScope = id;
             }
         }
-        auto str = [&](const char* key, std::string& out) {
-            if (!j.contains(key)) return;
-            if (j[key].is_string()) out = j[key];
-            else Error(where, std::string("\"") + key + "\" must be text");
-        };
-        str("tag", obj->tag);
-        if (j.contains("layer")) {
-            if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() < 32) obj->layer = j["layer"];
+        if (const json* tag = j.Find("tag")) {
+            if (tag->is_string()) obj->tag = tag->get<std::string>();
+            else Error(where, "\"tag\" must be text");
+        }
+        if (const json* layer = j.Find("layer")) {
+            if (layer->is_number_integer() && layer->get<int>() >= 0 && layer->get<int>() < 32) obj->layer = layer->get<int>();
             else Error(where, "\"layer\" must be a whole number from 0 to 31");
         }
         auto flag = [&](const char* key, bool def) {
-            if (!j.contains(key)) return def;
-            if (j[key].is_boolean()) return j[key].get<bool>();
+            const json* f = j.Find(key);
+            if (!f) return def;
+            if (f->is_boolean()) return f->get<bool>();
             Error(where, std::string("\"") + key + "\" must be true or false");
             return def;
         };
@@ -156,59 +193,72 @@ public:
         obj->drawn = flag("drawn", true);
         if (flag("keep", false)) obj->KeepAcrossLoads();
         glm::vec3 v;
-        if (j.contains("position")) {
-            if (ReadVec3(j["position"], v)) obj->localPosition = v;
+        if (const json* position = j.Find("position")) {
+            if (ReadVec3(*position, v)) obj->localPosition = v;
             else Error(where, "\"position\" must be [x, y, z]");
         }
-        if (j.contains("rotation")) {
-            if (ReadVec3(j["rotation"], v)) obj->localRotation = SceneLoader::EulerDegrees(v);
+        if (const json* rotation = j.Find("rotation")) {
+            if (ReadVec3(*rotation, v)) obj->localRotation = SceneLoader::EulerDegrees(v);
             else Error(where, "\"rotation\" must be [x, y, z] in degrees");
         }
-        if (j.contains("scale")) {
-            if (ReadVec3(j["scale"], v)) obj->localScale = v;
+        if (const json* scale = j.Find("scale")) {
+            if (ReadVec3(*scale, v)) obj->localScale = v;
             else Error(where, "\"scale\" must be [x, y, z] or a number");
         }
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) Error(where, "\"components\" must be a list");
+        std::vector<Layers> list;
+        if (const json* components = MergedList(j, "components", true, list)) {
+            if (!components->is_array()) Error(where, "\"components\" must be a list");
             else
-                for (const auto& cj : j["components"]) BuildComponent(cj, *obj, idScope, where);
+                for (const Layers& cj : list) BuildComponent(cj, *obj, idScope, where);
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) Error(where, "\"children\" must be a list");
+        if (const json* children = MergedList(j, "children", false, list)) {
+            if (!children->is_array()) Error(where, "\"children\" must be a list");
             else
-                for (const auto& ch : j["children"]) BuildObject(ch, obj, idScope, depth + 1);
+                for (const Layers& ch : list) BuildObject(*ch.list.front(), obj, idScope, depth + 1);
         }
         return obj;
     }
 
-    void BuildComponent(const json& cj, GameObject& obj, const std::string& scope, const std::string& where) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    void BuildComponent(const Layers& cj, GameObject& obj, const std::string& scope, const std::string& where) {
+        const json* typeValue = cj.list.back()->is_object() ? cj.Find("type") : nullptr;
+        if (!typeValue || !typeValue->is_string()) {
             Error(where, "a component needs a \"type\"");
             return;
         }
-        std::string type = cj["type"];
+        const std::string& type = typeValue->get_ref<const std::string&>();
         const TypeInfo* info = TypeRegistry::Get().Find(type);
         if (!info) {
             Error(where, "unknown component type " + type);
             return;
         }
+        // Every key once, from the topmost layer that has it, in the order of a merged description.
+        std::vector<std::pair<const std::string*, const json*>> keys;
+        for (const json* layer : cj.list)
+            for (auto it = layer->begin(); it != layer->end(); ++it) {
+                const std::string& k = it.key();
+                bool seen = false;
+                for (const auto& e : keys) seen = seen || *e.first == k;
+                if (!seen) keys.emplace_back(&k, &*it);
+            }
+        if (cj.list.size() > 1)
+            std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
         Component* c = obj.AddComponent(*info);
         std::shared_ptr<Component> sc = c->shared_from_this();
-        for (auto it = cj.begin(); it != cj.end(); ++it) {
-            if (it.key() == "type") continue;
-            if (it.key() == "id") {
-                if (!it->is_string()) { Error(where, type + ": \"id\" must be text"); continue; }
-                std::string id = scope.empty() ? it->get<std::string>() : scope + "/" + it->get<std::string>();
+        for (const auto& [key, value] : keys) {
+            if (*key == "type") continue;
+            if (*key == "id") {
+                if (!value->is_string()) { Error(where, type + ": \"id\" must be text"); continue; }
+                std::string id = scope.empty() ? value->get<std::string>() : scope + "/" + value->get<std::string>();
                 if (componentsById_.count(id) || objectsById_.count(id)) Error(where, "duplicate id " + id);
                 componentsById_[id] = c;
                 continue;
             }
-            const FieldInfo* f = info->Field(it.key());
+            const FieldInfo* f = info->Field(*key);
             if (!f) {
-                Error(where, type + ": unknown field " + it.key());
+                Error(where, type + ": unknown field " + *key);
                 continue;
             }
-            pending_.push_back(PendingField{sc, f, *it, scope, where});
+            pending_.push_back(PendingField{sc, f, value, scope});
         }
     }
 
@@ -301,7 +351,7 @@ public:
                     if (!Convert(j[i], element, Kind::None, refType, scope, e, inner)) {
                         // A missing reference in a list stays as an empty entry, like a single field.
                         if (element == Kind::Object || element == Kind::Component) {
-                            Error(currentWhere_, currentField_ + "[" + std::to_string(i) + "]: " + inner);
+                            Error(currentObject_->Path(), FieldLabel() + "[" + std::to_string(i) + "]: " + inner);
                             list.emplace_back();
                             continue;
                         }
@@ -363,15 +413,17 @@ public:
 
     void ResolveFields() {
         for (auto& p : pending_) {
-            currentWhere_ = p.where;
-            currentField_ = std::string(p.component->typeName()) + "." + p.field->name;
+            // The object's path, for messages, is made only when there is something to say.
+            currentObject_ = &p.component->object();
+            currentField_ = &p;
             Value v;
             std::string why;
-            if (!Convert(p.value, p.field->kind, p.field->element, p.field->RefType(), p.scope, v, why)) {
-                Error(p.where, currentField_ + ": " + why + "; left as it was");
+            if (!Convert(*p.value, p.field->kind, p.field->element, p.field->RefType(), p.scope, v, why)) {
+                Error(currentObject_->Path(), FieldLabel() + ": " + why + "; left as it was");
                 continue;
             }
-            if (!p.field->set(*p.component, v)) Error(p.where, currentField_ + ": value of the wrong kind; left as it was");
+            if (!p.field->set(*p.component, v))
+                Error(currentObject_->Path(), FieldLabel() + ": value of the wrong kind; left as it was");
         }
     }
 
@@ -384,7 +436,11 @@ private:
     std::unordered_map<std::string, GameObject*> objectsById_;
     std::unordered_map<std::string, Component*> componentsById_;
     std::vector<PendingField> pending_;
-    std::string currentWhere_, currentField_;
+    const GameObject* currentObject_ = nullptr;
+    const PendingField* currentField_ = nullptr;
+    std::string FieldLabel() const {
+        return std::string(currentField_->component->typeName()) + "." + currentField_->field->name;
+    }
 };
 
 }  // namespace
@@ -436,7 +492,9 @@ bool ExpandIncludes(json& list, json& templates, const std::filesystem::path& fo
                 continue;
             }
             std::ifstream in(folder / name, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::ostringstream whole;
+            if (in) whole << in.rdbuf();
+            std::string text = std::move(whole).str();
             if (!in && text.empty()) {
                 DefaultLog().Error("scene " + file + ": include " + name + " cannot be read");
                 continue;

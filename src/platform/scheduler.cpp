@@ -2,6 +2,9 @@
 #include "scheduler.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
 
 #include "component.h"
 #include "log.h"
@@ -20,59 +23,120 @@ void Sequence::promise_type::unhandled_exception() noexcept {
     DefaultLog().Error("a timed sequence threw an exception; it is stopped");
 }
 
-void Wait::await_suspend(Sequence::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.wait = Sequence::promise_type::Wait::Seconds;
-    p.resumeAt = (g_current ? g_current->Now() : 0.0) + seconds;
+// Frames of finished sequences wait here for the next sequence of the same size class; sequences
+// are made and freed on the frame thread, so each thread keeps its own lists.
+namespace {
+constexpr std::size_t kFrameClass = 64;      // bytes per size class
+constexpr std::size_t kPooledClasses = 16;   // frames up to 1 KiB are pooled
+struct FreeFrame {
+    FreeFrame* next;
+};
+struct FramePool {
+    FreeFrame* lists[kPooledClasses] = {};
+    ~FramePool() {
+        for (FreeFrame*& head : lists)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+};
+thread_local FramePool t_framePool;
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c == 0 || c > kPooledClasses) return ::operator new(size);
+    FreeFrame*& head = t_framePool.lists[c - 1];
+    if (FreeFrame* f = head) {
+        head = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameClass);
 }
 
-void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.wait = Sequence::promise_type::Wait::Frame;
-    p.resumeFrame = (g_current ? g_current->Frame() : 0) + 1;
+void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c == 0 || c > kPooledClasses) return ::operator delete(p);
+    FramePool& pool = t_framePool;
+    pool.lists[c - 1] = new (p) FreeFrame{pool.lists[c - 1]};
 }
 
 void SequenceHandle::Stop() {
-    if (auto s = scheduler_.lock()) s->Stop(id_);
+    if (Scheduler* s = Scheduler::FromSerial(scheduler_)) s->Stop(id_);
 }
 
 bool SequenceHandle::Running() const {
-    auto s = scheduler_.lock();
+    Scheduler* s = Scheduler::FromSerial(scheduler_);
     return s && s->Running(id_);
 }
 
-Scheduler::~Scheduler() { Clear(); }
+namespace {
+// The schedulers alive now: one per world, so a handful at most.
+std::vector<Scheduler*>& LiveSchedulers() {
+    static std::vector<Scheduler*> live;
+    return live;
+}
+uint64_t g_nextSerial = 1;
+}  // namespace
+
+Scheduler::Scheduler() : serial_(g_nextSerial++) { LiveSchedulers().push_back(this); }
+
+Scheduler::~Scheduler() {
+    Clear();
+    std::erase(LiveSchedulers(), this);
+}
+
+Scheduler* Scheduler::FromSerial(uint64_t serial) {
+    if (serial == 0) return nullptr;
+    for (Scheduler* s : LiveSchedulers())
+        if (s->serial_ == serial) return s;
+    return nullptr;
+}
 
 void Scheduler::Clear() {
     for (auto& e : entries_)
-        if (e.h && std::find(executing_.begin(), executing_.end(), e.id) == executing_.end()) e.h.destroy();
+        if (e.h && !e.h.promise().running) e.h.destroy();
     entries_.clear();
     calls_.clear();
+    deadEntries_ = 0;
 }
 
 SequenceHandle Scheduler::Start(Component& owner, Sequence s) {
     Sequence::Handle h = s.release();
     if (!h) return {};
     uint64_t id = nextId_++;
-    entries_.push_back(Entry{id, h, ComponentRef(&owner)});
+    entries_.push_back(Entry{h, ComponentRef(&owner), id});
     Resume(entries_.size() - 1);
-    if (!inPass_ && executing_.empty()) Compact();
-    return SequenceHandle(weak_from_this(), id);
+    return SequenceHandle(serial_, id);
 }
 
-void Scheduler::Resume(size_t index) {
+inline void Scheduler::Resume(size_t index) {
     Sequence::Handle h = entries_[index].h;
-    uint64_t id = entries_[index].id;
-    h.promise().wait = Sequence::promise_type::Wait::None;
-    executing_.push_back(id);
+    Sequence::promise_type& p = h.promise();
+    p.running = true;
     h.resume();
-    executing_.pop_back();
-    // The vector may have grown while the sequence ran; find the entry again by position.
+    p.running = false;
+    // The list may have grown while the sequence ran (it started another): index again.
     Entry& e = entries_[index];
-    if (h.done() || e.dead) {
+    if (e.dead || h.done()) {
         h.destroy();
         e.h = {};
+        deadEntries_ += !e.dead;
         e.dead = true;
+        return;
+    }
+    // Waits are fixed against this scheduler's clock, the same for the whole pass.
+    switch (p.wait) {
+        case Sequence::promise_type::Wait::Seconds:
+            e.dueTime = now_ + p.waitSeconds;
+            e.dueFrame = 0;
+            break;
+        case Sequence::promise_type::Wait::Frame:
+            e.dueTime = -std::numeric_limits<double>::infinity();
+            e.dueFrame = frame_ + 1;
+            break;
+        default:  // suspended on nothing the scheduler knows: never due
+            e.dueTime = std::numeric_limits<double>::infinity();
     }
 }
 
@@ -80,13 +144,13 @@ void Scheduler::Stop(uint64_t id) {
     for (auto& e : entries_) {
         if (e.id != id || e.dead) continue;
         e.dead = true;
+        ++deadEntries_;
         // A sequence that stops itself is destroyed once it has suspended (in Resume).
-        if (std::find(executing_.begin(), executing_.end(), id) == executing_.end()) {
+        if (!e.h.promise().running) {
             e.h.destroy();
             e.h = {};
         }
     }
-    if (!inPass_ && executing_.empty()) Compact();
 }
 
 bool Scheduler::Running(uint64_t id) const {
@@ -120,42 +184,48 @@ bool Scheduler::HasCall(const Component& target, std::string_view op) const {
     return false;
 }
 
-bool Scheduler::Due(const Sequence::promise_type& p) const {
-    switch (p.wait) {
-        case Sequence::promise_type::Wait::Seconds: return now_ + kTimeEpsilon >= p.resumeAt;
-        case Sequence::promise_type::Wait::Frame: return frame_ >= p.resumeFrame;
-        default: return false;
-    }
+bool Scheduler::Due(const Entry& e) const {
+    return now_ + kTimeEpsilon >= e.dueTime && frame_ >= e.dueFrame;
 }
 
 void Scheduler::RunDue() {
-    inPass_ = true;
+    ResumeDueSequences();
+    RunDueCalls();
+    Compact();
+}
+
+void Scheduler::ResumeDueSequences() {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (entries_[i].dead || !entries_[i].h) continue;
-        if (!entries_[i].owner) {  // owner freed without stopping it
-            Stop(entries_[i].id);
+        const Entry& e = entries_[i];
+        if (e.dead) continue;
+        if (!e.owner) {  // owner freed without stopping it
+            Stop(e.id);
             continue;
         }
-        if (Due(entries_[i].h.promise())) Resume(i);
+        if (Due(e)) Resume(i);
     }
+}
+
+// Kept apart from the sequences' loop, which stays small and quick.
+[[gnu::noinline]] void Scheduler::RunDueCalls() {
     const size_t m = calls_.size();
     for (size_t i = 0; i < m; ++i) {
         if (calls_[i].dead || now_ + kTimeEpsilon < calls_[i].at) continue;
         calls_[i].dead = true;
-        ComponentRef target = calls_[i].target;
-        std::string op = calls_[i].op;
+        // Taken out before the call, which may add calls and move the list.
+        ComponentRef target = std::move(calls_[i].target);
+        std::string op = std::move(calls_[i].op);
         if (Component* c = target.get()) {
             std::string error;
             if (!CallOperation(*c, op, {}, &error)) DefaultLog().Error("delayed call " + op + ": " + error);
         }
     }
-    inPass_ = false;
-    Compact();
 }
 
 void Scheduler::Compact() {
-    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    if (deadEntries_ > 0) std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    deadEntries_ = 0;
     std::erase_if(calls_, [](const Call& c) { return c.dead; });
 }
 

@@ -17,7 +17,10 @@ class GameObject;
 
 class Scheduler : public std::enable_shared_from_this<Scheduler> {
 public:
+    Scheduler();
     ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     // Runs the sequence at once up to its first wait; it then belongs to `owner`.
     SequenceHandle Start(Component& owner, Sequence s);
@@ -41,12 +44,20 @@ public:
 
     static Scheduler* Current();
     static void SetCurrent(Scheduler* s);
+    // The living scheduler with this serial number, else null (frame thread only).
+    static Scheduler* FromSerial(uint64_t serial);
+    uint64_t serial() const { return serial_; }
 
 private:
+    // What the pass reads of a waiting sequence is kept here, beside its handle, so that checking a
+    // sequence that is not due does not touch its frame.
     struct Entry {
-        uint64_t id;
-        Sequence::Handle h;
+        Sequence::Handle h;  // null once destroyed
         ComponentRef owner;
+        uint64_t id = 0;
+        // Due once both hold: a wait of seconds sets the time, a wait of a frame the frame.
+        double dueTime = 0;
+        uint64_t dueFrame = 0;
         bool dead = false;
     };
     struct Call {
@@ -55,17 +66,19 @@ private:
         double at;
         bool dead = false;
     };
-    bool Due(const Sequence::promise_type& p) const;
+    bool Due(const Entry& e) const;
     void Resume(size_t index);
+    void ResumeDueSequences();
+    void RunDueCalls();
     void Compact();
 
     std::vector<Entry> entries_;
     std::vector<Call> calls_;
-    std::vector<uint64_t> executing_;
+    size_t deadEntries_ = 0;  // dead entries not yet compacted away
+    uint64_t serial_;
     uint64_t nextId_ = 1;
     double now_ = 0;
     uint64_t frame_ = 0;
-    bool inPass_ = false;
 };
 
 }  // namespace engine

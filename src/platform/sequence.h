@@ -4,6 +4,7 @@
 // component that started it and stops when that object is deactivated or destroyed.
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -21,8 +22,13 @@ public:
     struct promise_type {
         enum class Wait : uint8_t { None, Seconds, Frame };
         Wait wait = Wait::None;
-        double resumeAt = 0;     // game time, for Wait::Seconds
-        uint64_t resumeFrame = 0;  // frame number, for Wait::Frame
+        bool running = false;    // inside its resume (a sequence may stop itself)
+        double waitSeconds = 0;  // of the last Wait; the scheduler turns it into a time on its clock
+
+        // Frames come from a free list of their own: starting a sequence every frame (a door, a
+        // typing objective) must not cost a trip to the general heap each time.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -54,32 +60,38 @@ private:
     Handle h_;
 };
 
-// co_await Wait(seconds): resume once that much game time has passed.
+// co_await Wait(seconds): resume once that much game time has passed. The scheduler that resumed
+// the sequence reads the wait when it suspends and fixes the time against its clock.
 struct Wait {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept;
+    void await_suspend(Sequence::Handle h) const noexcept {
+        h.promise().wait = Sequence::promise_type::Wait::Seconds;
+        h.promise().waitSeconds = seconds;
+    }
     void await_resume() const noexcept {}
 };
 
 // co_await NextFrame(): resume in the next frame's sequence pass.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept;
+    void await_suspend(Sequence::Handle h) const noexcept { h.promise().wait = Sequence::promise_type::Wait::Frame; }
     void await_resume() const noexcept {}
 };
 
-// A handle to a started sequence; stopping a finished or already stopped one does nothing.
+// A handle to a started sequence; stopping a finished or already stopped one does nothing, and so
+// does a handle that outlives its scheduler. It names the scheduler by serial number rather than
+// holding a weak pointer, so starting a sequence costs no atomic reference counting.
 class SequenceHandle {
 public:
     SequenceHandle() = default;
-    SequenceHandle(std::weak_ptr<Scheduler> s, uint64_t id) : scheduler_(std::move(s)), id_(id) {}
+    SequenceHandle(uint64_t schedulerSerial, uint64_t id) : scheduler_(schedulerSerial), id_(id) {}
     void Stop();
     bool Running() const;
     explicit operator bool() const { return id_ != 0; }
 
 private:
-    std::weak_ptr<Scheduler> scheduler_;
+    uint64_t scheduler_ = 0;
     uint64_t id_ = 0;
 };
 

@@ -176,15 +176,34 @@ std::string Decode(std::string_view data, SettingsStore::Map& out) {
 
 enum class LoadResult { Ok, Missing, Corrupt };
 
+// Far above any real settings file; a bigger one is damage, not something to read into memory.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
 LoadResult LoadFile(const fs::path& file, SettingsStore::Map& out, std::string& why) {
     std::error_code ec;
-    if (!fs::exists(file, ec) && !ec) return LoadResult::Missing;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return LoadResult::Missing;
+    // A folder or device in its place would throw on reading, or never end.
+    if (!ec && !fs::is_regular_file(status)) {
+        why = "not a regular file";
+        return LoadResult::Corrupt;
+    }
+    if (const auto size = fs::file_size(file, ec); !ec && size > kMaxFileBytes) {
+        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return LoadResult::Corrupt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         why = std::string("cannot read it: ") + std::strerror(errno);
         return LoadResult::Corrupt;
     }
-    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string data;
+    try {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {  // a read error (EIO) surfaces as an exception
+        why = std::string("cannot read it: ") + e.what();
+        return LoadResult::Corrupt;
+    }
     why = Decode(data, out);
     return why.empty() ? LoadResult::Ok : LoadResult::Corrupt;
 }

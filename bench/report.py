@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Reads what bench/run measured (in its results folder) and prints the speed table: figure,
+target, measured, pass or miss; then instructions per frame for every level and the machine.
+Every ratio is of medians over repetitions that ran interleaved in one process."""
+import json
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+
+results = sys.argv[1] if len(sys.argv) > 1 else "build/release/bench-results"
+rows = []  # (figure, target, measured, verdict)
+
+
+def add(figure, target, measured, ok):
+    verdict = "n/a" if ok is None else ("pass" if ok else "miss")
+    rows.append((figure, target, measured, verdict))
+
+
+def read(name):
+    path = os.path.join(results, name)
+    return open(path).read() if os.path.exists(path) else None
+
+
+# ---------------------------------------------------------------- Google Benchmark runs
+runs = {}
+text = read("bench.json")
+if text:
+    for b in json.loads(text)["benchmarks"]:
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+            continue
+        runs.setdefault(b["run_name"], []).append(b)
+
+
+def median(name, key="real_time"):
+    rs = runs.get(name)
+    return statistics.median(r[key] for r in rs) if rs else None
+
+
+def ratio(a, b):
+    ma, mb = median(a), median(b)
+    return ma / mb if ma is not None and mb else None
+
+
+def fmt_ratio(r):
+    return "n/a" if r is None else f"{r:.2f}×"
+
+
+def counter(name, key):
+    rs = runs.get(name)
+    return statistics.median(r[key] for r in rs) if rs and key in rs[0] else None
+
+
+if runs:
+    r = ratio("BM_ComponentLayer_World200", "BM_ComponentLayer_FlatLoop200")
+    add("Component layer: 200 objects through the world's frame / flat loop", "≤ 3×", fmt_ratio(r),
+        r is not None and r <= 3)
+
+    r = ratio("BM_Sequence_Resume", "BM_Callback_Fire")
+    add("Sequence resume / std::function timer callback (weak owner handle)", "≤ 1.5×", fmt_ratio(r),
+        r is not None and r <= 1.5)
+    r = ratio("BM_Sequence_Resume", "BM_Callback_FireBare")
+    add("  the same against a bare-pointer callback", "(shown)", fmt_ratio(r), None)
+    r = ratio("BM_Sequence_StartFinish", "BM_Callback_ScheduleFire")
+    add("Sequence start + finish / callback schedule + fire (weak owner handle)", "≤ 2×", fmt_ratio(r),
+        r is not None and r <= 2)
+    r = ratio("BM_Sequence_StartFinish", "BM_Callback_ScheduleFireBare")
+    add("  the same against a bare-pointer callback", "(shown)", fmt_ratio(r), None)
+    a = counter("BM_Sequence_Resume", "allocs_per_resume")
+    add("Heap allocations per sequence resume", "0", "n/a" if a is None else f"{a:g}", a == 0)
+
+    r = ratio("BM_SceneLoad_Gameplay", "BM_SceneLoad_ParseOnly")
+    add("Scene load: read + parse + build Gameplay (20 levels) / parse alone", "≤ 3×", fmt_ratio(r),
+        r is not None and r <= 3)
+    ms = median("BM_SceneLoad_Gameplay")
+    unit = runs["BM_SceneLoad_Gameplay"][0]["time_unit"] if "BM_SceneLoad_Gameplay" in runs else "ms"
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+    add("Scene load of Gameplay, wall time", "≤ 16.7 ms (one 60 Hz frame)",
+        "n/a" if ms is None else f"{ms * scale:.2f} ms", ms is not None and ms * scale <= 1000 / 60)
+    share = ratio("BM_SceneLoad_ParseOnly", "BM_SceneLoad_Gameplay")
+    add("JSON parser's share of the load", "> 50% calls for a second parser",
+        "n/a" if share is None else f"{share * 100:.0f}% (no second parser needed)" if share <= 0.5 else f"{share * 100:.0f}%",
+        None if share is None else share <= 0.5)
+
+    r = ratio("BM_Settings_Set", "BM_Settings_UnorderedMapAssign")
+    add("Settings set / bare std::unordered_map assignment", "≤ 2×", fmt_ratio(r), r is not None and r <= 2)
+    r = ratio("BM_VolumeWrites_RewriteFile", "BM_VolumeWrites_SettingsStore")
+    add("Menu volume writes per frame: file-rewriting store / settings store", "≥ 1000× faster",
+        "n/a" if r is None else f"{r:,.0f}× faster", r is not None and r >= 1000)
+    r = ratio("BM_VolumeWrites_Sqlite", "BM_VolumeWrites_SettingsStore")
+    add("  SQLite, one commit per write / settings store", "(third variant)",
+        "n/a" if r is None else f"{r:,.0f}× faster", None)
+    on = counter("BM_VolumeWrites_SettingsStore", "save_steps_on_frame_thread")
+    off = counter("BM_VolumeWrites_SettingsStore", "save_steps_on_writer_thread")
+    add("Settings disk work on the frame thread (save steps)", "0",
+        "n/a" if on is None else f"{on:g} on the frame thread, {off:g} on the writer", on == 0 and (off or 0) > 0)
+
+# ---------------------------------------------------------------- steady frames (callgrind + counts)
+per_level = []
+probe = read("frame_probe.tsv")
+instructions = {}
+cg_dir = os.path.join(results, "callgrind")
+if os.path.isdir(cg_dir):
+    for f in sorted(os.listdir(cg_dir)):
+        label, total = None, None
+        for line in open(os.path.join(cg_dir, f)):
+            m = re.match(r"desc: Trigger: Client Request: (\S+)", line)
+            if m:
+                label = m.group(1)
+            m = re.match(r"(?:summary|totals): (\d+)", line)
+            if m:
+                total = int(m.group(1))
+        if label and total is not None:
+            instructions[label] = total
+if probe:
+    for line in probe.strip().splitlines():
+        label, frames, allocs, ns, state, *note = line.split("\t")
+        per_level.append((label, int(frames), int(allocs), float(ns), state, note[0] if note else ""))
+if per_level:
+    known = [(instructions[l] / f, l) for l, f, *_ in per_level if l in instructions]
+    if known:
+        worst, label = max(known)
+        add("Steady Gameplay frame, instructions (callgrind), heaviest level", "≤ 1.5 M",
+            f"{worst / 1e6:.2f} M ({label})", worst <= 1.5e6)
+    allocating = [(l, a, f) for l, f, a, *_ in per_level if a]
+    frames = sum(f for _, f, *_ in per_level)
+    add("Heap allocations in steady frames (all levels, walking)", "0",
+        f"{sum(a for _, a, _ in allocating)} in {frames} frames" +
+        (f", in {len(allocating)} of {len(per_level)} levels (table below)" if allocating else ""), not allocating)
+    ended = [l for l, *_, state, _ in per_level if state != "in-play"]
+    if ended:
+        add("Levels not in play while measured", "none", ", ".join(ended), False)
+
+# ---------------------------------------------------------------- walkthroughs
+walk = read("walkthroughs.tsv")
+if walk:
+    total = [l for l in walk.splitlines() if l.startswith("total\t")]
+    if total:
+        _, scripts, failed, game, wall, rss = total[-1].split("\t")
+        speed = float(game) / float(wall)
+        add(f"Walkthroughs: {scripts} scripts in one process, game time / wall time", "≥ 300×",
+            f"{speed:,.0f}× ({float(game):.0f} s in {float(wall):.2f} s" + (f", {failed} failed" if int(failed) else "") + ")",
+            speed >= 300 and int(failed) == 0)
+        add("Walkthroughs: peak resident memory", "< 64 MB", f"{float(rss):.1f} MB", float(rss) < 64)
+
+# ---------------------------------------------------------------- desktop
+desk = read("desktop.json")
+if desk:
+    d = json.loads(desk)
+    if "frame_ratio" in d:
+        add(f"Desktop frame, heaviest level ({d['heaviest']}) / clear + swap, 1280×720 llvmpipe", "≤ 4×",
+            f"{d['frame_ratio']:.2f}× ({d['frame_ms']:.2f} ms / {d['clear_ms']:.2f} ms)", d["frame_ratio"] <= 4)
+        add("Desktop draw calls per frame, most of any level", "≤ 150", f"{d['draw_calls']} ({d['draw_calls_level']})",
+            d["draw_calls"] <= 150)
+    if "cold_ratio" in d:
+        add("Cold start to the splash's first presented frame / minimal SDL2 + GL program", "≤ 2.5×",
+            f"{d['cold_ratio']:.2f}× ({d['cold_game_ms']:.0f} ms / {d['cold_minimal_ms']:.0f} ms)", d["cold_ratio"] <= 2.5)
+    for kind, res in d.get("input", {}).items():
+        add(f"Input: {kind} injected before a frame", "state in that frame, shown in the next presented frame",
+            res["detail"], res["ok"])
+    for problem in d.get("problems", []):
+        add("Desktop measurement", "runs", problem, False)
+
+# ---------------------------------------------------------------- print
+def table(header, body):
+    widths = [max(len(str(r[i])) for r in [header] + body) for i in range(len(header))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    out = [line(header), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += [line(r) for r in body]
+    return "\n".join(out)
+
+
+print(table(("figure", "target", "measured", "result"), rows))
+if per_level:
+    print()
+    body = []
+    for label, frames, allocs, ns, state, note in per_level:
+        ir = instructions.get(label)
+        body.append((label, "n/a" if ir is None else f"{ir / frames / 1e6:.3f} M", allocs, f"{ns / 1e3:.1f} µs", state))
+    print(table(("level", "instructions / frame", "allocations", "native time / frame", "state"), body))
+
+if desk and json.loads(desk).get("levels"):
+    print()
+    body = [(l["level"], f"{l['frame_ms']:.1f} ms", f"{l['clear_ms']:.2f} ms", f"{l['frame_ms'] / l['clear_ms']:.0f}×",
+             l["draw_calls"]) for l in json.loads(desk)["levels"]]
+    print(table(("level", "drawn frame", "clear + swap", "ratio", "draw calls"), body))
+
+
+def machine():
+    cpu = "unknown CPU"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    mem = ""
+    try:
+        for line in open("/proc/meminfo"):
+            if line.startswith("MemTotal"):
+                mem = f", {int(line.split()[1]) / 1024 / 1024:.0f} GiB"
+    except OSError:
+        pass
+    cc = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.splitlines()
+    pinned = read("desktop_cores.txt")
+    return (f"{cpu}, {os.cpu_count()} cores{mem}, Linux {platform.release()}, "
+            f"{cc[0] if cc else 'c++'}" + (f"; desktop figures pinned to {pinned.strip()}" if pinned else ""))
+
+
+print()
+print("Machine: " + machine())
+misses = [r for r in rows if r[3] == "miss"]
+sys.exit(0)
