@@ -55,7 +55,9 @@ run_target() {
   shift 2
   local work="build/fuzz/work/$name"
   mkdir -p "$work"
-  local args=("$work" "$@" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048
+  local seeds=()
+  for d in "$@"; do [ -d "$d" ] && seeds+=("$d"); done  # a target may have no regressions yet
+  local args=("$work" "${seeds[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048
               -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$name-")
   [ "$dict" != "-" ] && args+=(-dict="$dict")
   "build/fuzz/$name" "${args[@]}" >"build/fuzz/$name.log" 2>&1

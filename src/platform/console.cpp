@@ -26,10 +26,14 @@ constexpr float kMaxSecondsPerCommand = 24 * 3600.0f;
 constexpr double kMaxFramesPerCommand = 10'000'000;
 constexpr size_t kMaxErrorLength = 300;  // an error quoting a huge input line stays readable
 
+// The same white space that separates words (vertical tab and form feed too), so a line of white
+// space alone is empty and never a command without words.
+constexpr std::string_view kSpace = " \t\r\n\v\f";
+
 std::string Trim(std::string_view s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
+    size_t a = s.find_first_not_of(kSpace);
     if (a == std::string_view::npos) return {};
-    size_t b = s.find_last_not_of(" \t\r\n");
+    size_t b = s.find_last_not_of(kSpace);
     return std::string(s.substr(a, b - a + 1));
 }
 
@@ -128,6 +132,7 @@ bool Console::RunLine(std::string_view rawLine) {
         return false;
     }
     auto words = SplitWords(line);
+    if (words.empty()) return true;
     std::string error;
     bool ok = Run(words, line, error);
     if (!ok) {

@@ -152,7 +152,10 @@ protected:
     int Stored(const char* key, int def = -1) { return w().settings().GetInt(key, def); }
 
     // Analytics events reported so far in this world, in order.
-    std::vector<std::string> Events() const { return engine::analytics::Analytics().events(); }
+    std::vector<std::string> Events() const {
+        const auto& events = engine::analytics::Analytics().events();
+        return {events.begin(), events.end()};
+    }
     bool Reported(const std::string& event) const {
         for (const auto& e : Events())
             if (e == event) return true;

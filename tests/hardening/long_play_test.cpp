@@ -57,11 +57,13 @@ int Rounds() {
     return 50;
 }
 
-std::vector<fs::path> Walkthroughs() {
+// Every console script under tests/scripts/ in the given folders: the level walkthroughs and the
+// menu, ad and whole-game plays.
+std::vector<fs::path> Walkthroughs(const std::vector<std::string>& folders) {
     std::vector<fs::path> out;
-    for (const char* chapter : {"chapter1", "chapter2"}) {
+    for (const auto& folder : folders) {
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::path(GLOOMHOLD_TEST_DIR) / "scripts" / chapter, ec))
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(GLOOMHOLD_TEST_DIR) / "scripts" / folder, ec))
             if (e.path().extension() == ".script") out.push_back(e.path());
     }
     std::sort(out.begin(), out.end());
@@ -117,11 +119,20 @@ void ExpectNoLeaks() {
 
 }  // namespace
 
-TEST(LongPlay, EveryWalkthroughFiftyTimesInOneProcessWithoutGrowth) {
-    const auto scripts = Walkthroughs();
-    if (scripts.empty()) GTEST_SKIP() << "no walkthroughs under tests/scripts/chapter1 and chapter2 yet";
+// The scripts in groups that run side by side; each group is its own long process.
+struct ScriptGroup {
+    const char* name;
+    std::vector<std::string> folders;
+    friend void PrintTo(const ScriptGroup& g, std::ostream* os) { *os << g.name; }
+};
+
+class LongPlay : public ::testing::TestWithParam<ScriptGroup> {};
+
+TEST_P(LongPlay, EveryWalkthroughFiftyTimesInOneProcessWithoutGrowth) {
+    const auto scripts = Walkthroughs(GetParam().folders);
+    ASSERT_FALSE(scripts.empty()) << "no scripts in the " << GetParam().name << " group";
     QuietStderr quiet;
-    const fs::path data = fs::temp_directory_path() / ("gloomhold-long-play-" + std::to_string(::getpid()));
+    const fs::path data = fs::temp_directory_path() / ("gloomhold-long-play-" + std::to_string(::getpid()) + GetParam().name);
     const int rounds = Rounds();
     std::vector<size_t> heap;
     for (int round = 1; round <= rounds; ++round) {
@@ -145,7 +156,14 @@ TEST(LongPlay, EveryWalkthroughFiftyTimesInOneProcessWithoutGrowth) {
     ExpectNoLeaks();
 }
 
-TEST(LongPlay, ScenesLoadBackAndForthAThousandTimes) {
+INSTANTIATE_TEST_SUITE_P(Scripts, LongPlay,
+                         ::testing::Values(ScriptGroup{"ChapterOne", {"chapter1"}},
+                                           ScriptGroup{"ChapterTwo", {"chapter2"}},
+                                           ScriptGroup{"MenusAdsAndWholeGame",
+                                                       {"frontend", "ads", "gameplay", "fullgame", "platform"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LongPlayScenes, ScenesLoadBackAndForthAThousandTimes) {
     QuietStderr quiet;
     const fs::path data = fs::temp_directory_path() / ("gloomhold-scene-loads-" + std::to_string(::getpid()));
     fs::remove_all(data);

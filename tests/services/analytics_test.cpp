@@ -24,6 +24,11 @@ using engine::analytics::DependencyStatus;
 
 namespace {
 
+std::vector<std::string> Events() {
+    const auto& events = Analytics().events();
+    return {events.begin(), events.end()};
+}
+
 constexpr const char* kSender = R"({"objects": [{"name": "Analytics", "components": [{"type": "GameAnalyticsController"}]}]})";
 
 class AnalyticsStatus : public ::testing::TestWithParam<DependencyStatus> {};
@@ -46,7 +51,7 @@ TEST_P(AnalyticsStatus, TheCheckWritesItsLineAndStoresTheAppOnlyWhenAvailable) {
                                                       std::string(engine::analytics::StatusName(GetParam()))});
         EXPECT_FALSE(sender->app->Load());
         sender->CustomAnalyticEvent("Level_1_Paused");  // events still go out
-        EXPECT_EQ(Analytics().events(), std::vector<std::string>{"Level_1_Paused"});
+        EXPECT_EQ(Events(), std::vector<std::string>{"Level_1_Paused"});
     }
 }
 
@@ -65,7 +70,7 @@ TEST(AnalyticsSender, AnEventBeforeTheCheckCompletesIsStillSentAndTheCheckComple
     GameAnalyticsController* sender = GameAnalyticsController::instance.get();
     ASSERT_NE(sender, nullptr);
     sender->CustomAnalyticEvent("start_mainmenu");
-    EXPECT_EQ(Analytics().events(), std::vector<std::string>{"start_mainmenu"});
+    EXPECT_EQ(Events(), std::vector<std::string>{"start_mainmenu"});
     EXPECT_EQ(std::count(log.infos.begin(), log.infos.end(), "-- Gloomhold Analytics: start_mainmenu"), 1);
     EXPECT_FALSE(sender->app->Load());
 
@@ -101,7 +106,33 @@ TEST(AnalyticsSender, EventsAreAppendedAsJsonLinesInTheDataFolderOrKeptInMemory)
     engine::World memoryOnly;
     Analytics().LogEvent("Loading_Menu_from_Game");
     EXPECT_TRUE(Analytics().eventsFile().empty());
-    EXPECT_EQ(Analytics().events(), std::vector<std::string>{"Loading_Menu_from_Game"});
+    EXPECT_EQ(Events(), std::vector<std::string>{"Loading_Menu_from_Game"});
+}
+
+TEST(AnalyticsSender, ALongSessionKeepsOnlyTheLatestEventsInMemoryAndEveryOneInTheFile) {
+    const auto data = std::filesystem::temp_directory_path() / ("gloomhold-analytics-long-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    const size_t total = engine::analytics::AnalyticsService::kRecentEvents + 10;
+    {
+        engine::WorldOptions options;
+        options.dataDir = data;
+        engine::World w(options);
+        for (size_t i = 1; i <= total; ++i) Analytics().LogEvent("Level_" + std::to_string(i));
+        ASSERT_EQ(Analytics().events().size(), engine::analytics::AnalyticsService::kRecentEvents);
+        EXPECT_EQ(Analytics().events().front(), "Level_11");
+        EXPECT_EQ(Analytics().events().back(), "Level_" + std::to_string(total));
+        EXPECT_EQ(Analytics().eventsLogged(), total);
+    }
+    std::ifstream in(data / "analytics_events.jsonl");
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto json = nlohmann::json::parse(line);
+        ++lines;
+        EXPECT_EQ(json.at("seq").get<size_t>(), lines);
+        EXPECT_EQ(json.at("event").get<std::string>(), "Level_" + std::to_string(lines));
+    }
+    EXPECT_EQ(lines, total);
+    std::filesystem::remove_all(data);
 }
 
 TEST(AnalyticsSender, AReloadedSceneLeavesASecondSenderUnregisteredThatRunsItsOwnCheck) {

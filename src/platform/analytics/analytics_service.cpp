@@ -101,6 +101,8 @@ void AnalyticsService::WaitForChecks() {
 }
 
 void AnalyticsService::LogEvent(const std::string& eventName) {
+    ++eventsLogged_;
+    if (events_.size() == kRecentEvents) events_.pop_front();
     events_.push_back(eventName);
     Append(eventName);
     // A listener may remove itself (or others) while being called: walk a copy.
@@ -119,7 +121,7 @@ void AnalyticsService::Append(const std::string& eventName) {
             return;
         }
     }
-    nlohmann::json line = {{"seq", events_.size()},
+    nlohmann::json line = {{"seq", eventsLogged_},
                            {"event", eventName},
                            {"app", app_->appId},
                            {"time", World::HasCurrent() ? World::Current().realTime() : 0.0}};

@@ -11,6 +11,8 @@
 // thread.
 #pragma once
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -82,7 +84,11 @@ public:
     void WaitForChecks();
 
     void LogEvent(const std::string& eventName);
-    const std::vector<std::string>& events() const { return events_; }
+    // The last kRecentEvents events, oldest first: a long session must not grow without end (the
+    // events file keeps them all).
+    static constexpr size_t kRecentEvents = 256;
+    const std::deque<std::string>& events() const { return events_; }
+    uint64_t eventsLogged() const { return eventsLogged_; }
     // Empty when events are kept in memory only.
     const std::filesystem::path& eventsFile() const { return file_; }
 
@@ -105,7 +111,8 @@ private:
     bool held_ = false;
     std::vector<CheckDone> heldChecks_;
     std::vector<Worker> workers_;
-    std::vector<std::string> events_;
+    std::deque<std::string> events_;
+    uint64_t eventsLogged_ = 0;
     std::filesystem::path file_;
     std::ofstream out_;
     bool fileFailed_ = false;
