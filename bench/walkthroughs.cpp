@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::vector<fs::path> scripts;
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
-        for (auto& e : fs::directory_iterator(argv[i], ec))
+        for (auto& e : fs::recursive_directory_iterator(argv[i], ec))
             if (e.path().extension() == ".script") scripts.push_back(e.path());
     }
     std::sort(scripts.begin(), scripts.end());
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         }
         gameSeconds += covered;
         if (status != 0) ++failed;
-        std::printf("%s\t%s\t%.1f\n", status == 0 ? "PASS" : "FAIL", script.filename().string().c_str(), covered);
+        std::printf("%s\t%s\t%.1f\n", status == 0 ? "PASS" : "FAIL", (script.parent_path().filename() / script.filename()).string().c_str(), covered);
         if (status != 0) {
             // The last lines say why.
             std::string text = out.str();

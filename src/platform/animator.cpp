@@ -44,6 +44,9 @@ void Animator::SetTrigger(const std::string& name) {
     startFrame_ = world().frameCount();
 }
 
+// The event list is sized once, so starting a clip in play allocates nothing.
+void Animator::OnCreate() { pending_.reserve(eventClips.size()); }
+
 void Animator::OnFrame() {
     if (!playing || world().frameCount() == startFrame_) return;
     elapsed_ += world().deltaTime();

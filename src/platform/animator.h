@@ -31,6 +31,7 @@ public:
     // Starts the named clip from 0, also when it is the one playing. Unknown: one error line.
     void SetTrigger(const std::string& name);
 
+    void OnCreate() override;
     void OnFrame() override;
 
     static void Describe(TypeBuilder<Animator>& t);

@@ -129,7 +129,10 @@ ENGINE_COMPONENT(CharacterBody)
 // ---------------------------------------------------------------- physics
 
 void Physics::Add(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+    if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+    colliders_.push_back(c);
+    // The step's working copy grows here, with the list, not in the next physics step.
+    if (scratchColliders_.capacity() < colliders_.capacity()) scratchColliders_.reserve(colliders_.capacity());
 }
 
 void Physics::Remove(Collider* c) { std::erase(colliders_, c); }
@@ -200,6 +203,10 @@ void Physics::DetectTriggers() {
         return false;
     };
     auto& entered = scratchEntered_;
+    // Last step's list and the flags keep the working list's room, so a new contact in play
+    // allocates nothing.
+    if (contacts_.capacity() < now.capacity()) contacts_.reserve(now.capacity());
+    if (entered.capacity() < now.capacity()) entered.reserve(now.capacity());
     entered.assign(now.size(), false);
     for (size_t i = 0; i < now.size(); ++i) entered[i] = !wasTouching(now[i]);
     contacts_.assign(now.begin(), now.end());
