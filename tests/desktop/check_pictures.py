@@ -101,6 +101,24 @@ def menu(p):
     yield "the background is dark", p.mean((0, 250, 400, 600)) < 40
 
 
+def chapters(p):
+    yield "the title is red at the top", p.share((400, 80, 880, 125), red) > 0.08
+    yield "the two chapter cards stand side by side", (p.share((210, 180, 570, 460), wood) > 0.6
+                                                       and p.share((710, 180, 1070, 460), wood) > 0.6)
+    yield "their names are on them", p.share((290, 375, 490, 410), bright) > 0.03 and p.share((790, 375, 990, 410), bright) > 0.03
+    yield "the coins are at the top right", p.share((1070, 25, 1175, 65), gold) > 0.1
+    yield "the back button is at the top left", p.share((30, 30, 180, 90), wood) > 0.5
+
+
+def levels(p):
+    first, third = p.mean((170, 230, 320, 380)), p.mean((570, 230, 720, 380))
+    yield "the title is red at the top", p.share((420, 55, 860, 100), red) > 0.08
+    yield f"the open level stands out from the locked ones ({first:.0f} against {third:.0f})", first > third + 8
+    yield "the arrows are at both ends of the row", (p.share((60, 315, 100, 365), bright) > 0.2
+                                                      and p.share((1185, 315, 1220, 365), bright) > 0.2)
+    yield "the second level is offered for coins or a video", p.share((360, 400, 530, 455), wood) > 0.4
+
+
 def ad(p):
     yield "the test ad covers the window", p.mean((0, 500, 200, 720)) < 40 and p.mean((1100, 500, 1280, 720)) < 40
     yield "its picture is colourful", p.share((260, 170, 1020, 460), colourful) > 0.6
@@ -136,7 +154,8 @@ def complete(p):
     yield "the small banner is a strip at the bottom", p.share((500, 675, 780, 715), bright) > 0.6
 
 
-CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "ad.png": ad, "torch.png": torch,
+CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "chapters.png": chapters,
+          "levels.png": levels, "ad.png": ad, "torch.png": torch,
           "pause.png": pause,
           "cutscene.png": cutscene, "complete.png": complete}
 
