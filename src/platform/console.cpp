@@ -419,20 +419,32 @@ bool Console::Expect(const std::string& rest, std::string& error) {
     return true;
 }
 
+Component* Console::ResolveMember(const std::string& target, std::string& member,
+                                  bool (*has)(const Component&, const std::string&), std::string& error) const {
+    const auto dot = target.rfind('.');
+    member = target.substr(dot + 1);
+    auto v = Resolve(target.substr(0, dot), error);
+    if (!v) return nullptr;
+    if (auto cr = v->as<ComponentRef>()) return cr->get();
+    if (auto o = v->as<ObjectRef>(); o && *o)
+        for (auto& comp : (*o)->components())
+            if (has(*comp, member)) return comp.get();
+    return nullptr;
+}
+
 bool Console::Call(const std::vector<std::string>& w, std::string& error) {
     if (w.size() < 2) { error = "call ADDRESS.Operation [ARGS]"; return false; }
     const std::string& target = w[1];
-    auto dot = target.rfind('.');
-    if (dot == std::string::npos) { error = "call needs ADDRESS.Operation"; return false; }
-    std::string op = target.substr(dot + 1);
-    auto v = Resolve(target.substr(0, dot), error);
-    if (!v) return false;
-    Component* c = nullptr;
-    if (auto cr = v->as<ComponentRef>()) c = cr->get();
-    else if (auto o = v->as<ObjectRef>(); o && *o)
-        for (auto& comp : (*o)->components())
-            if (comp->type() && comp->type()->Op(op)) { c = comp.get(); break; }
-    if (!c) { error = "no component with operation " + op + " at " + target.substr(0, dot); return false; }
+    if (target.rfind('.') == std::string::npos) { error = "call needs ADDRESS.Operation"; return false; }
+    std::string op;
+    error.clear();
+    Component* c = ResolveMember(target, op, [](const Component& comp, const std::string& name) {
+        return comp.type() && comp.type()->Op(name);
+    }, error);
+    if (!c) {
+        if (error.empty()) error = "no component with operation " + op + " at " + target.substr(0, target.rfind('.'));
+        return false;
+    }
     const OpInfo* info = c->type() ? c->type()->Op(op) : nullptr;
     if (!info) { error = std::string(c->typeName()) + " has no operation " + op; return false; }
     if (w.size() - 2 != info->params.size()) {
@@ -462,18 +474,15 @@ bool Console::Call(const std::vector<std::string>& w, std::string& error) {
 bool Console::Set(const std::vector<std::string>& w, const std::string& line, std::string& error) {
     if (w.size() < 3) { error = "set ADDRESS VALUE"; return false; }
     const std::string& target = w[1];
-    auto dot = target.rfind('.');
-    if (dot == std::string::npos) { error = "set needs ADDRESS.field"; return false; }
-    std::string field = target.substr(dot + 1);
-    auto v = Resolve(target.substr(0, dot), error);
-    if (!v) return false;
-    Component* c = nullptr;
-    if (auto cr = v->as<ComponentRef>()) c = cr->get();
-    else if (auto o = v->as<ObjectRef>(); o && *o)
-        for (auto& comp : (*o)->components())
-            if (comp->type() && comp->type()->Field(field)) { c = comp.get(); break; }
+    if (target.rfind('.') == std::string::npos) { error = "set needs ADDRESS.field"; return false; }
+    std::string field;
+    error.clear();
+    Component* c = ResolveMember(target, field, [](const Component& comp, const std::string& name) {
+        return comp.type() && comp.type()->Field(name);
+    }, error);
+    if (!c && !error.empty()) return false;
     const FieldInfo* f = c && c->type() ? c->type()->Field(field) : nullptr;
-    if (!f) { error = "no field " + field + " at " + target.substr(0, dot); return false; }
+    if (!f) { error = "no field " + field + " at " + target.substr(0, target.rfind('.')); return false; }
     std::string text = RestAfter(line, 2);
     Value nv;
     if (f->kind == Kind::Object || f->kind == Kind::Component) {

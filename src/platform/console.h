@@ -58,6 +58,10 @@ private:
     bool Query(const std::vector<std::string>& words, const std::string& rest, std::string& value, std::string& error);
     bool Player(const std::vector<std::string>& args, std::string& error);
     bool Prefs(const std::vector<std::string>& args, const std::string& rest, std::string& error);
+    // "ADDRESS.member": the component at ADDRESS, or the first on the object there that `has` the
+    // member; empty with `error` set when the address does not resolve.
+    Component* ResolveMember(const std::string& target, std::string& member,
+                             bool (*has)(const Component&, const std::string&), std::string& error) const;
     bool Call(const std::vector<std::string>& args, std::string& error);
     bool Set(const std::vector<std::string>& args, const std::string& rest, std::string& error);
     bool Expect(const std::string& rest, std::string& error);
