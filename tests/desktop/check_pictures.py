@@ -104,7 +104,9 @@ def menu(p):
 def chapters(p):
     yield "the title is red at the top", p.share((400, 80, 880, 125), red) > 0.08
     yield "the two chapter cards stand side by side", (p.share((210, 180, 570, 460), wood) > 0.6
-                                                       and p.share((710, 180, 1070, 460), wood) > 0.6)
+                                                       and p.mean((710, 330, 1070, 460)) > p.mean((0, 500, 150, 650)) + 12)
+    yield "the locked second chapter shows its padlock", p.share((860, 235, 920, 290), bright) > 0.4
+    yield "the open first chapter shows none", p.share((360, 235, 420, 290), bright) < 0.05
     yield "their names are on them", p.share((290, 375, 490, 410), bright) > 0.03 and p.share((790, 375, 990, 410), bright) > 0.03
     yield "the coins are at the top right", p.share((1070, 25, 1175, 65), gold) > 0.1
     yield "the back button is at the top left", p.share((30, 30, 180, 90), wood) > 0.5
@@ -146,6 +148,7 @@ def cutscene(p):
     yield "the caption is a subtitle", p.share((340, 560, 940, 600), lambda r, g, b: r + g + b > 450) > 0.03
     yield "the play interface is hidden", p.share((20, 20, 230, 55), bright) < 0.005
     yield "the picture is dark", p.mean(WHOLE) < 60
+    yield "the girl in white stands at the stairs", p.share((600, 300, 680, 420), lambda r, g, b: b > 110 and b >= r) > 0.5
 
 
 def complete(p):

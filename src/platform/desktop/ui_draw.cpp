@@ -214,11 +214,15 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
                 dl->PushClipRect(V(shown.x0, shown.y0), V(shown.x1, shown.y1), true);
                 // A backing left white takes the house's colours: dark wood with a brass rim.
                 const bool houseColours = im->color == glm::vec3(1.0f) && look.base != SpriteBase::Solid && look.base != SpriteBase::None;
-                const glm::vec3 tint = houseColours ? glm::vec3(0.3f, 0.24f, 0.2f) : im->color;
+                glm::vec3 tint = houseColours ? glm::vec3(0.3f, 0.24f, 0.2f) : im->color;
                 const bool backdrop = r.x0 <= 0 && r.y0 <= 0 && r.x1 >= map.width && r.y1 >= map.height;
                 if (backdrop && look.base != SpriteBase::None) look.base = SpriteBase::Solid;
-                if (look.base != SpriteBase::None && HasWords(item.object) && look.symbol != SpriteSymbol::Vignette)
+                // A locked card keeps its padlock above its words, on a darker backing, so it
+                // reads as locked at a glance.
+                const bool lockedCard = look.base != SpriteBase::None && look.symbol == SpriteSymbol::Lock && HasWords(item.object);
+                if (look.base != SpriteBase::None && HasWords(item.object) && look.symbol != SpriteSymbol::Vignette && !lockedCard)
                     look.symbol = SpriteSymbol::None;
+                if (lockedCard) tint *= 0.6f;
                 const float round = std::min(r.w(), r.h());
                 if (radial) {
                     FillPolygon(dl, RadialFan(r, fill), r, Colour(tint), false);
@@ -247,7 +251,11 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
                 if (look.symbol != SpriteSymbol::None) {
                     const unsigned tex = SymbolTexture(look.symbol);
                     Rect box = r;
-                    if (look.symbol != SpriteSymbol::Vignette) {  // square, centred, inside a backing's margin
+                    if (lockedCard) {  // in the card's upper part, clear of its words
+                        const float side = std::min(r.w(), r.h()) * 0.32f;
+                        const float top = r.y0 + r.h() * 0.14f;
+                        box = {(r.x0 + r.x1 - side) * 0.5f, top, (r.x0 + r.x1 + side) * 0.5f, top + side};
+                    } else if (look.symbol != SpriteSymbol::Vignette) {  // square, centred, inside a backing's margin
                         float side = std::min(r.w(), r.h()) * (look.base == SpriteBase::None ? 1.0f : 0.7f);
                         box = {(r.x0 + r.x1 - side) * 0.5f, (r.y0 + r.y1 - side) * 0.5f, (r.x0 + r.x1 + side) * 0.5f,
                                (r.y0 + r.y1 + side) * 0.5f};
