@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windowed game under Xvfb with Mesa's software OpenGL: pictures.script drives it through its
 # scenes and takes screenshots, check_pictures.py checks what each shows, and the sound the game
-# made (OpenAL writing to a wave file instead of a device) must not be silence.
+# made (OpenAL writing to a wave file instead of a device) must not be silence; controls.script
+# then plays the controller and touch controls.
 # Usage: run_pictures.sh GLOOMHOLD_BINARY OUTPUT_FOLDER
 set -uo pipefail
 bin=$(realpath "$1")
@@ -25,6 +26,16 @@ if [ $status -ne 0 ] || grep -q "expect failed\|console error" console.txt; then
   echo "the windowed run failed (status $status):"
   grep "expect failed\|console error" console.txt
   tail -20 stderr.txt
+  exit 1
+fi
+# The controller and touch controls, through a virtual controller and SDL's finger events.
+xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --strict --script "$here/controls.script" --data-dir "$out/data-controls" \
+  > controls.txt 2> controls-stderr.txt
+status=$?
+if [ $status -ne 0 ] || grep -q "expect failed\|console error" controls.txt; then
+  echo "the controls run failed (status $status):"
+  grep "expect failed\|console error" controls.txt
+  tail -20 controls-stderr.txt
   exit 1
 fi
 python3 "$here/check_pictures.py" "$out" --sound "$out/sound.wav"

@@ -24,6 +24,7 @@
 #include "desktop/png.h"
 #include "desktop/renderer.h"
 #include "desktop/script_pacer.h"
+#include "desktop/scripted_devices.h"
 #include "desktop/ui_draw.h"
 #include "desktop/ui_layout.h"
 #include "log.h"
@@ -72,6 +73,8 @@ private:
     // ---- the loop
     void HandleEvent(const SDL_Event& e);
     void FeedControls(float dt);
+    void PadControls(float dt, float& forward, float& right, bool& sprint);
+    void FeedScriptedPad(float dt);
     void Draw();
     bool Screenshot(const std::string& file, std::string& error);
 
@@ -100,6 +103,7 @@ private:
     engine::Console& console_;
     WindowOptions options_;
     std::unique_ptr<ScriptPacer> pacer_;
+    ScriptedDevices scripted_;  // a script's controller and touches
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
@@ -223,7 +227,35 @@ bool Game::Open() {
         self->PushKey(k);
         return true;
     });
-    if (options_.script) pacer_ = std::make_unique<ScriptPacer>(console_, *options_.script, options_.frameTime);
+    console_.AddCommand("pad", [self](const std::vector<std::string>& args, std::string& err) {
+        if (args.size() == 1) return self->scripted_.PressButton(args[0], err);
+        if (args.size() == 4 && args[0] == "stick") {
+            char* end1 = nullptr;
+            char* end2 = nullptr;
+            const float x = std::strtof(args[2].c_str(), &end1), y = std::strtof(args[3].c_str(), &end2);
+            if (!*end1 && !*end2) return self->scripted_.SetStick(args[1], x, y, err);
+        }
+        err = "pad BUTTON, or pad stick left|right X Y";
+        return false;
+    });
+    console_.AddCommand("touch", [self](const std::vector<std::string>& args, std::string& err) {
+        char* end1 = nullptr;
+        char* end2 = nullptr;
+        const float x = args.size() == 2 ? std::strtof(args[0].c_str(), &end1) : NAN;
+        const float y = args.size() == 2 ? std::strtof(args[1].c_str(), &end2) : NAN;
+        if (!std::isfinite(x) || !std::isfinite(y) || *end1 || *end2) {
+            err = "touch X Y (on the 1280x720 screen)";
+            return false;
+        }
+        const glm::vec2 p(self->map_.offsetX + x * self->map_.scale, self->map_.offsetY + y * self->map_.scale);
+        self->scripted_.Tap(p.x / std::max(1, self->drawW_), p.y / std::max(1, self->drawH_));
+        return true;
+    });
+    if (options_.script) {
+        pacer_ = std::make_unique<ScriptPacer>(console_, *options_.script, options_.frameTime);
+        std::string padError;
+        if (!scripted_.Attach(padError)) engine::DefaultLog().Error("desktop: " + padError);
+    }
     world_.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) engine::DefaultLog().Error(std::string("desktop: cannot open the address: ") + SDL_GetError());
     };
@@ -258,6 +290,7 @@ int Game::Run() {
         SDL_Event e;
         if (minimised_ && !pacer_) SDL_WaitEventTimeout(nullptr, 100);
         while (SDL_PollEvent(&e)) HandleEvent(e);
+        scripted_.AfterEvents();
         if (quit_) break;
 
         // 2. how much time this frame takes: the script's fixed step, or the real time since the
@@ -275,6 +308,7 @@ int Game::Run() {
 
         // 3. the player's controls into the world, then the world's frame
         if (!pacer_) FeedControls(dt);
+        else if (scripted_.SticksInUse()) FeedScriptedPad(dt);
         if (runFrame) world_.RunFrame(dt);
         ads_.Update(world_.realTime());
         adView_ = ads_.View(world_.realTime());
@@ -585,19 +619,7 @@ void Game::FeedControls(float dt) {
         right -= (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) ? 1.0f : 0.0f;
         sprint = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
     }
-    if (pad_) {
-        auto axis = [&](SDL_GameControllerAxis a) {
-            float v = SDL_GameControllerGetAxis(pad_, a) / 32767.0f;
-            return std::fabs(v) < kStickDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-        };
-        right += axis(SDL_CONTROLLER_AXIS_LEFTX);
-        forward -= axis(SDL_CONTROLLER_AXIS_LEFTY);
-        const float turn = kStickDegreesPerSecond * Sensitivity() * dt;
-        lookYaw_ -= axis(SDL_CONTROLLER_AXIS_RIGHTX) * turn;
-        lookPitch_ -= axis(SDL_CONTROLLER_AXIS_RIGHTY) * turn * (InvertLook() ? -1.0f : 1.0f);
-        sprint = sprint || SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_LEFTSTICK) ||
-                 axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
-    }
+    PadControls(dt, forward, right, sprint);
     if (auto* b = pressed_.get(); b && b->object().name == kSprintButton) sprint = true;  // held down
     if (stickFinger_ >= 0) {
         glm::vec2 d = (stickAt_ - stickOrigin_) / std::max(1.0f, 90 * map_.scale);
@@ -615,6 +637,38 @@ void Game::FeedControls(float dt) {
 }
 
 // ---------------------------------------------------------------- buttons
+
+void Game::PadControls(float dt, float& forward, float& right, bool& sprint) {
+    if (!pad_) return;
+    auto axis = [&](SDL_GameControllerAxis a) {
+        float v = SDL_GameControllerGetAxis(pad_, a) / 32767.0f;
+        return std::fabs(v) < kStickDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+    };
+    right += axis(SDL_CONTROLLER_AXIS_LEFTX);
+    forward -= axis(SDL_CONTROLLER_AXIS_LEFTY);
+    const float turn = kStickDegreesPerSecond * Sensitivity() * dt;
+    lookYaw_ -= axis(SDL_CONTROLLER_AXIS_RIGHTX) * turn;
+    lookPitch_ -= axis(SDL_CONTROLLER_AXIS_RIGHTY) * turn * (InvertLook() ? -1.0f : 1.0f);
+    sprint = sprint || SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_LEFTSTICK) ||
+             axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
+}
+
+// A script's sticks move the player as a player's would; the script's own "player" words are
+// left alone while the sticks rest.
+void Game::FeedScriptedPad(float dt) {
+    scripted_.SticksRead();
+    if (!InPlay()) return;
+    float forward = 0, right = 0;
+    bool sprint = false;
+    PadControls(dt, forward, right, sprint);
+    engine::PlayerInput& in = world_.input();
+    in.forward = std::clamp(forward, -1.0f, 1.0f);
+    in.right = std::clamp(right, -1.0f, 1.0f);
+    in.sprintHeld = sprint;
+    in.yawDeltaDeg += lookYaw_;
+    in.pitchDeltaDeg += lookPitch_;
+    lookYaw_ = lookPitch_ = 0;
+}
 
 engine::Button* Game::Named(std::initializer_list<const char*> names) const {
     for (const char* n : names)
