@@ -3,8 +3,9 @@
   1. drawn frames of every level against clear-and-swap frames (gloomhold_window_probe),
   2. cold start to the splash's first presented frame against a minimal SDL2 + OpenGL program,
      alternating, each start timed by the preloaded first_frame library,
-  3. a key and a click injected before a frame (the window's own "key" and "click" console words,
-     which push the events the window handles at the start of its next frame): the pause they ask
+  3. a key, a controller button and a click injected before a frame (the window's own "key",
+     "pad" and "click" console words, whose events the window handles at the start of its next
+     frame; "pad" goes through a virtual controller): the pause they ask
      for is there after that one frame, and the picture drawn from it shows the panel.
 Writes one JSON object with what it measured."""
 import argparse
@@ -154,7 +155,8 @@ query = subprocess.run([args.game, "--headless", "--data-dir", os.path.join(work
                        input=f"load Gameplay\nframes 1\nget {pause}.x\nget {pause}.y\nget {pause}.w\nget {pause}.h\n",
                        capture_output=True, text=True)
 numbers = [l for l in query.stdout.splitlines() if l.replace(".", "", 1).isdigit()]
-result["input"] = {"key (Escape)": run_input("key", "key Escape")}
+result["input"] = {"key (Escape)": run_input("key", "key Escape"),
+                   "controller button (Start, a virtual controller)": run_input("pad", "pad start")}
 if len(numbers) == 4:
     x, y, w, h = map(float, numbers)
     result["input"]["click (on the pause button)"] = run_input("click", f"click {x + w / 2:g} {y + h / 2:g}")
