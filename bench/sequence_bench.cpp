@@ -32,20 +32,26 @@ public:
     static void Describe(engine::TypeBuilder<Sequencer>&) {}
 };
 
-// The callback side: each timer fires when due and either re-arms (repeating) or is dropped.
+// The callback side: each timer fires when due and either re-arms (repeating) or is dropped. Like
+// the scheduler, it sweeps fired timers out only when there are some.
 class TimerQueue {
 public:
     void Schedule(double at, double period, std::function<void()> fn) {
         timers_.push_back(Timer{at, period, std::move(fn), false});
     }
     void RunDue(double now) {
+        size_t fired = 0;
         for (Timer& t : timers_) {
             if (t.fired || now + kEpsilon < t.at) continue;
-            if (t.period > 0) t.at = now + t.period;
-            else t.fired = true;
+            if (t.period > 0) {
+                t.at = now + t.period;
+            } else {
+                t.fired = true;
+                ++fired;
+            }
             t.fn();
         }
-        std::erase_if(timers_, [](const Timer& t) { return t.fired; });
+        if (fired > 0) std::erase_if(timers_, [](const Timer& t) { return t.fired; });
     }
 
 private:

@@ -93,80 +93,125 @@ Scheduler* Scheduler::FromSerial(uint64_t serial) {
     return nullptr;
 }
 
+using State = Sequence::promise_type::State;
+
 void Scheduler::Clear() {
-    for (auto& e : entries_)
-        if (e.h && !e.h.promise().running) e.h.destroy();
-    entries_.clear();
+    // Destroying a frame runs its destructors, which may start or stop sequences: the lists are
+    // taken out first, and whatever they add goes the same way.
+    while (!entries_.empty() || !incoming_.empty()) {
+        std::vector<Entry> entries = std::move(entries_), incoming = std::move(incoming_);
+        entries_.clear();
+        incoming_.clear();
+        for (auto* list : {&entries, &incoming})
+            for (auto& e : *list)
+                if (e.h) e.h.destroy();
+    }
     calls_.clear();
     deadEntries_ = 0;
+    parked_ = 0;
 }
 
 SequenceHandle Scheduler::Start(Component& owner, Sequence s) {
     Sequence::Handle h = s.release();
     if (!h) return {};
-    uint64_t id = nextId_++;
-    entries_.push_back(Entry{h, ComponentRef(&owner), id});
-    Resume(entries_.size() - 1);
+    const uint64_t id = nextId_++;
+    // During the pass the main list holds still (the pass walks it); a sequence started then
+    // joins it once the pass is over, and runs from the next frame's pass on.
+    std::vector<Entry>& list = inPass_ ? incoming_ : entries_;
+    list.push_back(Entry{0, 0, h, WeakTokenOf(&owner), &owner, id});
+    const size_t index = list.size() - 1;
+    ++resuming_;
+    h.resume();
+    // The list may have grown while the sequence ran (it started another): index again.
+    AfterResume(list[index]);
+    if (--resuming_ == 0 && parked_ > 0) DestroyParked();
     return SequenceHandle(serial_, id);
 }
 
-inline void Scheduler::Resume(size_t index) {
-    Sequence::Handle h = entries_[index].h;
-    Sequence::promise_type& p = h.promise();
-    p.running = true;
-    h.resume();
-    p.running = false;
-    // The list may have grown while the sequence ran (it started another): index again.
-    Entry& e = entries_[index];
-    if (e.dead || h.done()) {
-        h.destroy();
-        e.h = {};
-        deadEntries_ += !e.dead;
-        e.dead = true;
+// A wait of seconds is settled here with one store; everything else (a frame wait, the end,
+// something unknown) goes through Settle.
+inline void Scheduler::AfterResume(Entry& e) {
+    const Sequence::promise_type& p = e.h.promise();
+    if (p.state == State::Seconds) [[likely]] {
+        // Waits are fixed against this scheduler's clock, the same for the whole pass. The frame
+        // stays as it was: it is 0 or a frame already reached (frames only go forward), and a
+        // stopped entry keeps its kStopped, so stopping during the resume needs no test here.
+        e.dueTime = now_ + p.waitSeconds;
         return;
     }
-    // Waits are fixed against this scheduler's clock, the same for the whole pass.
-    switch (p.wait) {
-        case Sequence::promise_type::Wait::Seconds:
-            e.dueTime = now_ + p.waitSeconds;
-            e.dueFrame = 0;
-            break;
-        case Sequence::promise_type::Wait::Frame:
+    Settle(e);
+}
+
+[[gnu::noinline]] void Scheduler::Settle(Entry& e) {
+    switch (e.h.promise().state) {
+        case State::Done:
+            if (e.stopped()) --parked_;  // stopped while it ran, and finished: no longer parked
+            else {
+                e.dueFrame = Entry::kStopped;
+                ++deadEntries_;
+            }
+            // Out of the list before its destructors run: they may start sequences and move it.
+            std::exchange(e.h, {}).destroy();
+            return;
+        case State::Frame:
+            if (e.stopped()) return;
             e.dueTime = -std::numeric_limits<double>::infinity();
             e.dueFrame = frame_ + 1;
-            break;
+            return;
         default:  // suspended on nothing the scheduler knows: never due
             e.dueTime = std::numeric_limits<double>::infinity();
     }
 }
 
-void Scheduler::Stop(uint64_t id) {
-    for (auto& e : entries_) {
-        if (e.id != id || e.dead) continue;
-        e.dead = true;
-        ++deadEntries_;
-        // A sequence that stops itself is destroyed once it has suspended (in Resume).
-        if (!e.h.promise().running) {
-            e.h.destroy();
-            e.h = {};
-        }
+// Frames of sequences stopped while some sequence was on the stack (perhaps the one stopped). No
+// pass is under way, so every entry is in the main list.
+void Scheduler::DestroyParked() {
+    for (size_t i = 0; i < entries_.size() && parked_ > 0; ++i) {
+        Entry& e = entries_[i];
+        if (!e.stopped() || !e.h) continue;
+        --parked_;
+        std::exchange(e.h, {}).destroy();
     }
+    parked_ = 0;
+}
+
+// Entries are appended with rising ids, compaction keeps their order, and the ones started during
+// a pass are newer than all of the main list.
+template <class Self>
+auto* Scheduler::Find(Self& self, uint64_t id) {
+    for (auto* list : {&self.entries_, &self.incoming_}) {
+        auto it = std::lower_bound(list->begin(), list->end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+        if (it != list->end() && it->id == id) return &*it;
+    }
+    return decltype(&*self.entries_.begin()){};
+}
+
+void Scheduler::StopAt(Entry& e) {
+    if (e.stopped()) return;
+    e.dueFrame = Entry::kStopped;
+    ++deadEntries_;
+    // While a sequence runs, the one stopped may be on the stack (it stopped itself, or started the
+    // one stopping it): its frame waits until the pass or the start is over. It is never due again.
+    if (resuming_ > 0) ++parked_;
+    else std::exchange(e.h, {}).destroy();
+}
+
+void Scheduler::Stop(uint64_t id) {
+    if (Entry* e = Find(*this, id)) StopAt(*e);
 }
 
 bool Scheduler::Running(uint64_t id) const {
-    for (const auto& e : entries_)
-        if (e.id == id) return !e.dead;
-    return false;
+    const Entry* e = Find(*this, id);
+    return e && !e->stopped() && !e->alive.expired();
 }
 
 void Scheduler::StopOwned(const std::function<bool(const Component&)>& owned) {
-    std::vector<uint64_t> ids;
-    for (const auto& e : entries_) {
-        if (e.dead) continue;
-        Component* c = e.owner.get();
-        if (!c || owned(*c)) ids.push_back(e.id);
-    }
-    for (uint64_t id : ids) Stop(id);
+    // By index: stopping destroys frames, whose destructors may start sequences.
+    for (auto* list : {&entries_, &incoming_})
+        for (size_t i = 0; i < list->size(); ++i) {
+            Entry& e = (*list)[i];
+            if (!e.stopped() && (e.alive.expired() || owned(*e.owner))) StopAt(e);
+        }
 }
 
 void Scheduler::ScheduleCall(Component& target, std::string op, double delaySeconds) {
@@ -184,27 +229,36 @@ bool Scheduler::HasCall(const Component& target, std::string_view op) const {
     return false;
 }
 
-bool Scheduler::Due(const Entry& e) const {
-    return now_ + kTimeEpsilon >= e.dueTime && frame_ >= e.dueFrame;
-}
-
 void Scheduler::RunDue() {
     ResumeDueSequences();
-    RunDueCalls();
+    if (!calls_.empty()) RunDueCalls();
     Compact();
 }
 
 void Scheduler::ResumeDueSequences() {
-    const size_t n = entries_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Entry& e = entries_[i];
-        if (e.dead) continue;
-        if (!e.owner) {  // owner freed without stopping it
-            Stop(e.id);
+    ++resuming_;
+    inPass_ = true;
+    // Read from the scheduler at each entry rather than kept in a register: a floating-point
+    // register would be saved and restored around every resume, a chain through memory.
+    dueBy_ = now_ + kTimeEpsilon;
+    const uint64_t frame = frame_;
+    // Nothing is added to or removed from the list during the pass, so it is walked in place.
+    for (Entry& e : entries_) {
+        // Stopped entries are never due, so this also passes over them.
+        if (!(dueBy_ >= e.dueTime) || frame < e.dueFrame) continue;
+        if (e.alive.expired()) [[unlikely]] {  // owner freed without stopping it
+            StopAt(e);
             continue;
         }
-        if (Due(e)) Resume(i);
+        e.h.resume();
+        AfterResume(e);
     }
+    inPass_ = false;
+    if (!incoming_.empty()) {
+        entries_.insert(entries_.end(), std::make_move_iterator(incoming_.begin()), std::make_move_iterator(incoming_.end()));
+        incoming_.clear();
+    }
+    if (--resuming_ == 0 && parked_ > 0) DestroyParked();
 }
 
 // Kept apart from the sequences' loop, which stays small and quick.
@@ -224,13 +278,16 @@ void Scheduler::ResumeDueSequences() {
 }
 
 void Scheduler::Compact() {
-    if (deadEntries_ > 0) std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    if (deadEntries_ > 0) std::erase_if(entries_, [](const Entry& e) { return e.stopped(); });
     deadEntries_ = 0;
-    std::erase_if(calls_, [](const Call& c) { return c.dead; });
+    if (!calls_.empty()) std::erase_if(calls_, [](const Call& c) { return c.dead; });
 }
 
 size_t Scheduler::RunningCount() const {
-    return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; });
+    size_t n = 0;
+    for (auto* list : {&entries_, &incoming_})
+        n += std::count_if(list->begin(), list->end(), [](const Entry& e) { return !e.stopped() && !e.alive.expired(); });
+    return n;
 }
 
 }  // namespace engine

@@ -50,15 +50,19 @@ public:
 
 private:
     // What the pass reads of a waiting sequence is kept here, beside its handle, so that checking a
-    // sequence that is not due does not touch its frame.
+    // sequence that is not due does not touch its frame. The two due fields come first: they are
+    // all the pass reads of a sequence that is not due.
     struct Entry {
-        Sequence::Handle h;  // null once destroyed
-        ComponentRef owner;
-        uint64_t id = 0;
-        // Due once both hold: a wait of seconds sets the time, a wait of a frame the frame.
+        // Due once both hold: a wait of seconds sets the time, a wait of a frame the frame. A
+        // stopped entry has the frame kStopped, so it is never due and the pass needs no other test.
         double dueTime = 0;
         uint64_t dueFrame = 0;
-        bool dead = false;
+        Sequence::Handle h;               // null once destroyed
+        std::weak_ptr<const void> alive;  // the owner's liveness token, tested when due
+        Component* owner = nullptr;
+        uint64_t id = 0;
+        static constexpr uint64_t kStopped = ~uint64_t{0};
+        bool stopped() const { return dueFrame == kStopped; }
     };
     struct Call {
         ComponentRef target;
@@ -66,18 +70,27 @@ private:
         double at;
         bool dead = false;
     };
-    bool Due(const Entry& e) const;
-    void Resume(size_t index);
+    template <class Self>
+    static auto* Find(Self& self, uint64_t id);  // null if none; valid until a sequence is started
+    void StopAt(Entry& e);
+    void AfterResume(Entry& e);
+    void Settle(Entry& e);
+    void DestroyParked();
     void ResumeDueSequences();
     void RunDueCalls();
     void Compact();
 
     std::vector<Entry> entries_;
+    std::vector<Entry> incoming_;  // started during the pass, joining entries_ after it
     std::vector<Call> calls_;
-    size_t deadEntries_ = 0;  // dead entries not yet compacted away
+    size_t deadEntries_ = 0;  // stopped entries not yet compacted away
+    int resuming_ = 0;        // passes and starts under way: some sequence may be on the stack
+    bool inPass_ = false;
+    size_t parked_ = 0;       // stopped meanwhile, their frames not yet destroyed
     uint64_t serial_;
     uint64_t nextId_ = 1;
     double now_ = 0;
+    double dueBy_ = 0;  // what the pass compares due times with: now_ and a little for rounding
     uint64_t frame_ = 0;
 };
 

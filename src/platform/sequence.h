@@ -17,12 +17,22 @@ namespace engine {
 class Component;
 class Scheduler;
 
+// co_await Wait{seconds}: resume once that much game time has passed. The scheduler that resumed
+// the sequence reads the wait when it suspends and fixes the time against its clock.
+struct Wait {
+    double seconds;
+};
+
+// co_await NextFrame{}: resume in the next frame's sequence pass.
+struct NextFrame {};
+
 class Sequence {
 public:
     struct promise_type {
-        enum class Wait : uint8_t { None, Seconds, Frame };
-        Wait wait = Wait::None;
-        bool running = false;    // inside its resume (a sequence may stop itself)
+        // What the sequence suspended on, written at every suspension and read by the scheduler
+        // once its resume returns. Other: something the scheduler does not know, never due.
+        enum class State : uint8_t { Other, Seconds, Frame, Done };
+        State state = State::Other;
         double waitSeconds = 0;  // of the last Wait; the scheduler turns it into a time on its clock
 
         // Frames come from a free list of their own: starting a sequence every frame (a door, a
@@ -32,9 +42,29 @@ public:
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept {
+            state = State::Done;
+            return {};
+        }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
+
+        // Every co_await comes through here, so the state is fresh at each suspension: the
+        // scheduler need not mark the sequence before resuming it, nor clear anything after.
+        std::suspend_always await_transform(Wait w) noexcept {
+            state = State::Seconds;
+            waitSeconds = w.seconds;
+            return {};
+        }
+        std::suspend_always await_transform(NextFrame) noexcept {
+            state = State::Frame;
+            return {};
+        }
+        template <class Awaitable>
+        Awaitable&& await_transform(Awaitable&& a) noexcept {
+            state = State::Other;
+            return std::forward<Awaitable>(a);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -58,25 +88,6 @@ private:
         h_ = {};
     }
     Handle h_;
-};
-
-// co_await Wait(seconds): resume once that much game time has passed. The scheduler that resumed
-// the sequence reads the wait when it suspends and fixes the time against its clock.
-struct Wait {
-    double seconds;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept {
-        h.promise().wait = Sequence::promise_type::Wait::Seconds;
-        h.promise().waitSeconds = seconds;
-    }
-    void await_resume() const noexcept {}
-};
-
-// co_await NextFrame(): resume in the next frame's sequence pass.
-struct NextFrame {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept { h.promise().wait = Sequence::promise_type::Wait::Frame; }
-    void await_resume() const noexcept {}
 };
 
 // A handle to a started sequence; stopping a finished or already stopped one does nothing, and so
