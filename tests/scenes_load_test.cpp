@@ -22,7 +22,7 @@ class ShippedScene : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(ShippedScene, LoadsWithoutErrors) {
-    engine::World w(engine::WorldOptions{fs::path(GLOOMHOLD_TEST_DIR) / ".." / "assets" / "scenes"});
+    engine::World w(engine::WorldOptions{.sceneDir = fs::path(GLOOMHOLD_TEST_DIR) / ".." / "assets" / "scenes"});
     testing_support::LogCapture log;
     w.LoadScene(GetParam());
     ASSERT_TRUE(w.ApplyPendingLoad());

@@ -24,8 +24,8 @@ class SceneLoader;
 struct SceneBuild;
 
 struct WorldOptions {
-    std::filesystem::path sceneDir;   // where "<Name>.json" scene files live
-    std::filesystem::path dataDir;    // settings and log; empty keeps settings in memory only
+    std::filesystem::path sceneDir{};  // where "<Name>.json" scene files live
+    std::filesystem::path dataDir{};   // settings and log; empty keeps settings in memory only
     uint64_t seed = 1;
     std::string appId = "com.gloomhold.game";
 };

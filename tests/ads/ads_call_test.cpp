@@ -55,7 +55,9 @@ TEST_P(FacadeOps, ReachTheManagerBehindTheirInternetTest) {
     Prepare(c);
     Call(*facade, c.op);
     EXPECT_EQ(Observe(c.target), c.want);
-    if (c.target == Target::Screen) EXPECT_TRUE(manager->minimizedByAdShow);
+    if (c.target == Target::Screen) {
+        EXPECT_TRUE(manager->minimizedByAdShow);
+    }
 }
 
 const Ad_Ids kIds;

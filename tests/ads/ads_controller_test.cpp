@@ -91,7 +91,9 @@ TEST_P(RequestRules, FollowTheirInternetAndSlotRules) {
     Call(*manager, c.op);
     EXPECT_EQ(primary().loadRequests().size() > before, !c.needsInternet);
     EXPECT_EQ(old.destroyed(), !c.needsInternet);
-    if (c.needsInternet) EXPECT_EQ(c.slot(*manager).id, old.id);
+    if (c.needsInternet) {
+        EXPECT_EQ(c.slot(*manager).id, old.id);
+    }
 
     w.networkReachable = true;
     Call(*manager, c.op);

@@ -109,7 +109,7 @@ TEST_P(BrokenSceneFile, GivesItsErrorLinesAndTheGameGoesOn) {
     SceneDir dir;
     dir.Write("Good.json", R"({"objects": [{"name": "Here"}]})");
     dir.Write("Bad.json", c.text());
-    engine::World w(engine::WorldOptions{dir.path()});
+    engine::World w(engine::WorldOptions{.sceneDir = dir.path()});
     w.LoadScene("Good");
     w.RunFrame(1.0f / 60);
 
@@ -348,7 +348,7 @@ TEST(OutsideLinks, AMenuLinkSettingWithAnotherSchemeIsRefused) {
     WriteFile(assets.path() / "config" / "links.json",
               R"({"privacyPolicyUrl": "file:///etc/passwd", "storeAppDetailsPrefix": "javascript:open('",
                   "makerStorePage": "https://apps.example.com/store/apps/developer?id=Gloomhold+Games"})");
-    engine::World w(engine::WorldOptions{assets.path() / "scenes"});
+    engine::World w(engine::WorldOptions{.sceneDir = assets.path() / "scenes"});
     std::vector<std::string> opened;
     w.urlOpener = [&](const std::string& url) { opened.push_back(url); };
     std::ostringstream out;

@@ -208,7 +208,7 @@ TEST(Scenes, LoadByNameIgnoresCaseKeepsKeptObjectsAndReplacesTheRest) {
     testing_support::SceneDir dir;
     dir.Write("MainMenu.json", R"({"objects": [{"name": "Menu"}, {"name": "Survivor", "keep": true}]})");
     dir.Write("Gameplay.json", R"({"objects": [{"name": "Level"}]})");
-    World w(WorldOptions{dir.path()});
+    World w(WorldOptions{.sceneDir = dir.path()});
     w.LoadScene("mainmenu");
     w.RunFrame(1.0f / 60);
     EXPECT_EQ(w.sceneName(), "MainMenu");
@@ -225,7 +225,7 @@ TEST(Scenes, ABrokenOrMissingSceneLeavesTheCurrentOneRunning) {
     testing_support::SceneDir dir;
     dir.Write("Good.json", R"({"objects": [{"name": "Here"}]})");
     dir.Write("Broken.json", R"({"objects": [{"name": "Half")");
-    World w(WorldOptions{dir.path()});
+    World w(WorldOptions{.sceneDir = dir.path()});
     w.LoadScene("Good");
     w.RunFrame(1.0f / 60);
     testing_support::LogCapture log;
@@ -244,7 +244,7 @@ TEST(Scenes, BackgroundLoadWaitsForActivationToBeAllowed) {
     testing_support::SceneDir dir;
     dir.Write("A.json", R"({"objects": [{"name": "First"}]})");
     dir.Write("B.json", R"({"objects": [{"name": "Second"}]})");
-    World w(WorldOptions{dir.path()});
+    World w(WorldOptions{.sceneDir = dir.path()});
     w.LoadScene("A");
     w.RunFrame(1.0f / 60);
     auto load = w.LoadSceneAsync("b");
@@ -321,7 +321,7 @@ TEST(Scenes, IncludesBringInPartFilesAndStayInsideTheSceneFolder) {
         "objects": [{"name": "Kitchen", "children": [{"template": "Lamp"}]}]})");
     dir.Write("House.json", R"({"objects": [
         {"name": "House", "children": [{"include": "Parts/rooms.json"}, {"include": "../escape.json"}]}]})");
-    World w(WorldOptions{dir.path()});
+    World w(WorldOptions{.sceneDir = dir.path()});
     testing_support::LogCapture log;
     w.LoadScene("House");
     w.RunFrame(1.0f / 60);
