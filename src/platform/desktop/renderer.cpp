@@ -381,7 +381,11 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, w, h);
-    glClearColor(kFogColor[0], kFogColor[1], kFogColor[2], 1.0f);
+    // Where nothing is drawn the picture is the fog as the shaders show it (tone curve, gamma), so
+    // open sky meets the far, fogged walls without a seam.
+    float clear[3];
+    for (int i = 0; i < 3; ++i) clear[i] = std::pow(kFogColor[i] / (1.0f + 0.8f * kFogColor[i]), 1.0f / 2.2f);
+    glClearColor(clear[0], clear[1], clear[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
