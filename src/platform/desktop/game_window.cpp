@@ -59,6 +59,13 @@ constexpr float kStickDeadZone = 0.2f;
 constexpr float kDragThreshold = 8.0f;  // window pixels before a press on a list becomes a scroll
 constexpr float kMaxFrameSeconds = 0.1f;
 
+// A whole console word as a finite number.
+bool ParseNumber(const std::string& word, float& out) {
+    char* end = nullptr;
+    out = std::strtof(word.c_str(), &end);
+    return !word.empty() && !*end && std::isfinite(out);
+}
+
 class Game {
 public:
     Game(engine::World& world, engine::Console& console, const WindowOptions& options)
@@ -75,6 +82,7 @@ private:
     void FeedControls(float dt);
     void PadControls(float dt, float& forward, float& right, bool& sprint);
     void FeedScriptedPad(float dt);
+    void ApplyControls(float forward, float right, bool sprint);
     void Draw();
     bool Screenshot(const std::string& file, std::string& error);
 
@@ -207,11 +215,8 @@ bool Game::Open() {
     // A script plays the player's hands too: a click at a place of the reference screen and a key
     // press go through the window's own event handling at the next frame.
     console_.AddCommand("click", [self](const std::vector<std::string>& args, std::string& err) {
-        char* end1 = nullptr;
-        char* end2 = nullptr;
-        const float x = args.size() == 2 ? std::strtof(args[0].c_str(), &end1) : NAN;
-        const float y = args.size() == 2 ? std::strtof(args[1].c_str(), &end2) : NAN;
-        if (!std::isfinite(x) || !std::isfinite(y) || *end1 || *end2) {
+        float x = 0, y = 0;
+        if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
             err = "click X Y (on the 1280x720 screen)";
             return false;
         }
@@ -229,21 +234,15 @@ bool Game::Open() {
     });
     console_.AddCommand("pad", [self](const std::vector<std::string>& args, std::string& err) {
         if (args.size() == 1) return self->scripted_.PressButton(args[0], err);
-        if (args.size() == 4 && args[0] == "stick") {
-            char* end1 = nullptr;
-            char* end2 = nullptr;
-            const float x = std::strtof(args[2].c_str(), &end1), y = std::strtof(args[3].c_str(), &end2);
-            if (!*end1 && !*end2) return self->scripted_.SetStick(args[1], x, y, err);
-        }
+        float x = 0, y = 0;
+        if (args.size() == 4 && args[0] == "stick" && ParseNumber(args[2], x) && ParseNumber(args[3], y))
+            return self->scripted_.SetStick(args[1], x, y, err);
         err = "pad BUTTON, or pad stick left|right X Y";
         return false;
     });
     console_.AddCommand("touch", [self](const std::vector<std::string>& args, std::string& err) {
-        char* end1 = nullptr;
-        char* end2 = nullptr;
-        const float x = args.size() == 2 ? std::strtof(args[0].c_str(), &end1) : NAN;
-        const float y = args.size() == 2 ? std::strtof(args[1].c_str(), &end2) : NAN;
-        if (!std::isfinite(x) || !std::isfinite(y) || *end1 || *end2) {
+        float x = 0, y = 0;
+        if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
             err = "touch X Y (on the 1280x720 screen)";
             return false;
         }
@@ -628,6 +627,12 @@ void Game::FeedControls(float dt) {
         forward -= d.y;
         sprint = sprint || glm::length(d) > 0.95f;
     }
+    ApplyControls(forward, right, sprint);
+}
+
+// This frame's walking and the look gathered since the last one, into the world's input.
+void Game::ApplyControls(float forward, float right, bool sprint) {
+    engine::PlayerInput& in = world_.input();
     in.forward = std::clamp(forward, -1.0f, 1.0f);
     in.right = std::clamp(right, -1.0f, 1.0f);
     in.sprintHeld = sprint;
@@ -635,8 +640,6 @@ void Game::FeedControls(float dt) {
     in.pitchDeltaDeg += lookPitch_;
     lookYaw_ = lookPitch_ = 0;
 }
-
-// ---------------------------------------------------------------- buttons
 
 void Game::PadControls(float dt, float& forward, float& right, bool& sprint) {
     if (!pad_) return;
@@ -661,14 +664,10 @@ void Game::FeedScriptedPad(float dt) {
     float forward = 0, right = 0;
     bool sprint = false;
     PadControls(dt, forward, right, sprint);
-    engine::PlayerInput& in = world_.input();
-    in.forward = std::clamp(forward, -1.0f, 1.0f);
-    in.right = std::clamp(right, -1.0f, 1.0f);
-    in.sprintHeld = sprint;
-    in.yawDeltaDeg += lookYaw_;
-    in.pitchDeltaDeg += lookPitch_;
-    lookYaw_ = lookPitch_ = 0;
+    ApplyControls(forward, right, sprint);
 }
+
+// ---------------------------------------------------------------- buttons
 
 engine::Button* Game::Named(std::initializer_list<const char*> names) const {
     for (const char* n : names)

@@ -33,6 +33,15 @@ void main() {
 }
 )";
 
+// Display gamma (1 / 2.2) from square roots, within one level of 255 of the power curve; put
+// before both fragment shaders' bodies.
+const char* kEncodeGamma = R"(
+vec3 Encode(vec3 c) {
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return 0.948321 * s1 + 0.135810 * s2 - 0.025303 * s3 - 0.061687 * c;
+}
+)";
+
 // Put before the lit fragment shader: "#define LIGHTS n". A constant count lets the compiler unroll
 // the loop, and each shape pays only for the lights that reach it.
 const char* kLitFragment = R"(
@@ -54,11 +63,6 @@ uniform float uLightSpot[LIGHTS];  // 1 for a spot, 0 for a point light
 #endif
 out vec4 fragColor;
 
-// Display gamma (1 / 2.2) from square roots, within one level of 255 of the power curve.
-vec3 Encode(vec3 c) {
-    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
-    return 0.948321 * s1 + 0.135810 * s2 - 0.025303 * s3 - 0.061687 * c;
-}
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -111,7 +115,7 @@ void main() {
 }
 )";
 
-const char* kGlowFragment = R"(#version 330 core
+const char* kGlowFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in float vLocalY;
@@ -132,8 +136,7 @@ void main() {
     float f = dist * uFogDensity;
     vec3 col = uEmission * rim * rise * exp(-f * f) * uPulse;
     col = col / (1.0 + col);
-    vec3 s1 = sqrt(col), s2 = sqrt(s1), s3 = sqrt(s2);
-    fragColor = vec4(0.948321 * s1 + 0.135810 * s2 - 0.025303 * s3 - 0.061687 * col, 1.0);
+    fragColor = vec4(Encode(col), 1.0);
 }
 )";
 
@@ -262,7 +265,8 @@ unsigned Renderer::Program(const char* vertex, const char* fragment, std::string
 
 bool Renderer::Init(std::string& error) {
     for (int n = 0; n <= kLightsPerDraw; ++n) {
-        const std::string fragment = "#version 330 core\n#define LIGHTS " + std::to_string(n) + "\n" + kLitFragment;
+        const std::string fragment =
+            "#version 330 core\n#define LIGHTS " + std::to_string(n) + "\n" + kEncodeGamma + kLitFragment;
         LitProgram& p = lit_[n];
         p.id = Program(kLitVertex, fragment.c_str(), error);
         if (!p.id) return false;
@@ -282,7 +286,8 @@ bool Renderer::Init(std::string& error) {
         p.lightDir = Uniform(p.id, "uLightDir");
         p.lightSpot = Uniform(p.id, "uLightSpot");
     }
-    glow_ = Program(kLitVertex, kGlowFragment, error);
+    const std::string glow = std::string("#version 330 core\n") + kEncodeGamma + kGlowFragment;
+    glow_ = Program(kLitVertex, glow.c_str(), error);
     if (!glow_) return false;
     scale_ = Program(kScaleVertex, kScaleFragment, error);
     if (!scale_) return false;
@@ -383,9 +388,12 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
     glViewport(0, 0, w, h);
     // Where nothing is drawn the picture is the fog as the shaders show it (tone curve, gamma), so
     // open sky meets the far, fogged walls without a seam.
-    float clear[3];
-    for (int i = 0; i < 3; ++i) clear[i] = std::pow(kFogColor[i] / (1.0f + 0.8f * kFogColor[i]), 1.0f / 2.2f);
-    glClearColor(clear[0], clear[1], clear[2], 1.0f);
+    static const glm::vec3 clear = [] {
+        glm::vec3 c;
+        for (int i = 0; i < 3; ++i) c[i] = std::pow(kFogColor[i] / (1.0f + 0.8f * kFogColor[i]), 1.0f / 2.2f);
+        return c;
+    }();
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
