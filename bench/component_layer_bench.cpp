@@ -30,7 +30,7 @@ inline void BobStep(Bob& b, glm::vec3& position, glm::quat& rotation, float dt) 
 class Bobber : public engine::Component {
 public:
     Bob bob;
-    void OnFrame() override { BobStep(bob, object().localPosition, object().localRotation, world().deltaTime()); }
+    void OnFrame() override { BobStep(bob, object().relativePosition, object().relativeRotation, world().deltaTime()); }
     static void Describe(engine::TypeBuilder<Bobber>&) {}
 };
 
@@ -44,12 +44,12 @@ static void BM_ComponentLayer_World200(benchmark::State& state) {
     engine::World world;
     for (int i = 0; i < kObjects; ++i) {
         engine::GameObject* o = world.CreateObject("Bobber" + std::to_string(i));
-        o->localPosition = glm::vec3(float(i), 0, 0);
-        o->AddComponent<Bobber>()->bob = MakeBob(i);
+        o->relativePosition = glm::vec3(float(i), 0, 0);
+        o->Add<Bobber>()->bob = MakeBob(i);
     }
     world.RunFrame(kFrame);  // creation and first-frame steps
     for (auto _ : state) world.RunFrame(kFrame);
-    benchmark::DoNotOptimize(world.objects().back()->localRotation);
+    benchmark::DoNotOptimize(world.objects().back()->relativeRotation);
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_ComponentLayer_World200);

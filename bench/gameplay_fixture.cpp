@@ -52,7 +52,7 @@ GameplayInPlay::GameplayInPlay(LevelChoice level) {
         problem_ = "the scene has no /Player";
         return;
     }
-    for (int i = 0; i < kMaxWaitFrames && !player_->activeInHierarchy(); ++i) console_->Frame();
+    for (int i = 0; i < kMaxWaitFrames && !player_->IsOnInTree(); ++i) console_->Frame();
     for (const auto& line : ExtraSetup(level))
         if (!console_->RunLine(line)) problem_ = "setup step failed: " + line;
     if (!InPlay() && problem_.empty()) problem_ = "the level is not in play after its start";
@@ -64,7 +64,7 @@ void GameplayInPlay::Frame() {
 }
 
 bool GameplayInPlay::InPlay() {
-    if (!problem_.empty() || !player_ || !player_->activeInHierarchy()) return false;
+    if (!problem_.empty() || !player_ || !player_->IsOnInTree()) return false;
     std::string error;
     auto ended = console_->Resolve("GameManager.missionEnded", error);
     return ended && ended->as<bool>() && !*ended->as<bool>() && world_->timeScale > 0;

@@ -65,7 +65,7 @@ private:
 
 struct SequenceRig {
     engine::World world;
-    Sequencer* owner = world.CreateObject("Owner")->AddComponent<Sequencer>();
+    Sequencer* owner = world.CreateObject("Owner")->Add<Sequencer>();
     double now = 0;
     uint64_t frame = 0;
     void Pass() {

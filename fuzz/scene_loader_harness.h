@@ -30,7 +30,7 @@ inline std::string FuzzSceneFile(std::string_view text) {
     for (const auto& o : world.objects())
         if (!o->parent() && !o->destroyed()) roots.emplace_back(o);
     for (const auto& r : roots)
-        if (r) world.Instantiate(*r, glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0));
+        if (r) world.Clone(*r, glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0));
     world.RunFrame(kFrame);
     for (size_t i = 0; i < roots.size(); i += 2) world.Destroy(roots[i].get());
     for (int i = 0; i < 3; ++i) world.RunFrame(kFrame);

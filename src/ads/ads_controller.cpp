@@ -53,7 +53,7 @@ void AdsController::OnCreate() {
     adIds = Ad_Ids::Load(Ad_Ids::Resolve(adIdsAsset));
     // The networks report through a queue delivered once per frame on the main thread; the
     // manager's object lives for the whole run, so it carries the delivery.
-    if (!object().GetComponent<engine::ads::AdNetworkPump>()) object().AddComponent<engine::ads::AdNetworkPump>();
+    if (!object().Find<engine::ads::AdNetworkPump>()) object().Add<engine::ads::AdNetworkPump>();
 }
 
 void AdsController::OnFirstFrame() {
@@ -62,7 +62,7 @@ void AdsController::OnFirstFrame() {
 
 bool AdsController::Reachable() const { return world().networkReachable; }
 
-void AdsController::ScheduleResetFlag() { Invoke("ResetMinimizedByAd", kResetFlagDelay); }
+void AdsController::ScheduleResetFlag() { CallLater("ResetMinimizedByAd", kResetFlagDelay); }
 
 std::weak_ptr<engine::ads::FallbackInitializationListener> AdsController::AsInitListener() {
     return std::shared_ptr<FallbackInitializationListener>(shared_from_this(), this);
@@ -119,7 +119,7 @@ void AdsController::RequestAppOpenAd() {
                                                   ad->GetResponseInfo().ToString());
                         if (s->appOpenAd && s->appOpenAd != ad) s->appOpenAd->Destroy();
                         s->appOpenAd = ad;
-                        s->Invoke("ShowAppOpenAdPrimary", kAppOpenShowDelay);
+                        s->CallLater("ShowAppOpenAdPrimary", kAppOpenShowDelay);
                         s->AppOpenCallbacks(ad);
                     });
 }

@@ -12,9 +12,9 @@
 namespace frontend {
 
 // Activates or deactivates a referenced object; an empty reference logs one error naming it.
-inline void SetActive(const engine::ObjectRef& ref, bool active, std::string_view owner, std::string_view field) {
+inline void SetOn(const engine::ObjectRef& ref, bool active, std::string_view owner, std::string_view field) {
     if (auto* o = ref.get()) {
-        o->SetActive(active);
+        o->SetOn(active);
         return;
     }
     engine::DefaultLog().Error(std::string(owner) + ": " + std::string(field) + " is not set");

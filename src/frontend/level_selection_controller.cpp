@@ -32,7 +32,7 @@ void DrawLevel(const engine::Ref<engine::Image>& ref, bool unlocked, const std::
         return;
     }
     image->SetSprite(unlocked ? simple : locked);
-    if (auto* button = image->object().GetComponent<engine::Button>()) button->interactable = unlocked;
+    if (auto* button = image->object().Find<engine::Button>()) button->interactable = unlocked;
 }
 }  // namespace
 
@@ -40,7 +40,7 @@ void LevelSelectionController::OnFirstFrame() {
     DataController::Set_LevelUnlock(0, 0);
     DataController::Set_LevelUnlock(1, 0);
     LoadLevels();
-    if (auto* warning = notEnoughCoins.get()) warning->object().SetActive(false);
+    if (auto* warning = notEnoughCoins.get()) warning->object().SetOn(false);
     else engine::DefaultLog().Error(std::string(kOwner) + ": notEnoughCoins is not set");
 }
 
@@ -61,9 +61,9 @@ void LevelSelectionController::LoadLevels() {
     const int p1 = Laid(M1TotalLevels, purchaseLvlBtnsM1, "purchaseLvlBtnsM1");
     const int p2 = Laid(M2TotalLevels, purchaseLvlBtnsM2, "purchaseLvlBtnsM2");
     for (int l = 0; l < p1; ++l)
-        if (auto* o = purchaseLvlBtnsM1[l].get()) o->SetActive(false);
+        if (auto* o = purchaseLvlBtnsM1[l].get()) o->SetOn(false);
     for (int l = 0; l < p2; ++l)
-        if (auto* o = purchaseLvlBtnsM2[l].get()) o->SetActive(false);
+        if (auto* o = purchaseLvlBtnsM2[l].get()) o->SetOn(false);
 
     UnlockChapter(0, M1Levels, m1, purchaseLvlBtnsM1);
     UnlockChapter(1, M2Levels, m2, purchaseLvlBtnsM2);
@@ -81,7 +81,7 @@ void LevelSelectionController::UnlockChapter(int chapter, const std::vector<engi
     DataController::SetLastUnlockedLevel(chapter, last);
     // With every level unlocked there is no entry after the last one, and nothing to offer.
     if (last + 1 < static_cast<int>(purchase.size()))
-        if (auto* o = purchase[last + 1].get()) o->SetActive(true);
+        if (auto* o = purchase[last + 1].get()) o->SetOn(true);
     ApplyshineOnLevels(levels, last);
 }
 
@@ -140,14 +140,14 @@ engine::Sequence LevelSelectionController::CashWaring() {
         co_return;
     }
     engine::Ref<engine::Tween> keep(tween);
-    tween->object().SetActive(true);
+    tween->object().SetOn(true);
     tween->Play();
     co_await engine::Wait{tween->Duration() + 1.0};
     if (!keep) co_return;
     tween->PlayBackwards();
     co_await engine::Wait{tween->Duration()};
     if (!keep) co_return;
-    tween->object().SetActive(false);
+    tween->object().SetOn(false);
     warning_ = {};
 }
 

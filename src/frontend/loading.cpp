@@ -9,20 +9,20 @@
 
 void Loading::Scene(std::string sceneName) {
     StartSequence(LoadScene(sceneName));
-    if (auto* screen = loadingScreen.get()) screen->SetActive(true);
+    if (auto* screen = loadingScreen.get()) screen->SetOn(true);
     else engine::DefaultLog().Error("Loading: loadingScreen is not set");
-    world().UnloadUnusedAssets();
+    world().FreeUnusedResources();
 }
 
 engine::Sequence Loading::LoadScene(std::string sceneName) {
     co_await engine::NextFrame{};
-    std::shared_ptr<engine::AsyncSceneLoad> load = world().LoadSceneAsync(sceneName);
+    std::shared_ptr<engine::BackgroundSceneLoad> load = world().LoadSceneInBackground(sceneName);
     if (!load) {
         engine::DefaultLog().Error("Loading: scene " + sceneName + " cannot be loaded");
         co_return;
     }
     // Held back until the bar is full, so the loading screen is always seen to the end.
-    load->allowSceneActivation = false;
+    load->switchAllowed = false;
     while (!load->isDone) {
         if (load->failed) {
             engine::DefaultLog().Error("Loading: scene " + sceneName + " failed to load");
@@ -32,7 +32,7 @@ engine::Sequence Loading::LoadScene(std::string sceneName) {
         if (bar) bar->SetFill(bar->fill + world().deltaTime() * 0.1f * 3.0f);
         // Without a bar there is nothing to wait for.
         const bool full = !bar || bar->fill >= 1.0f;
-        if (load->progress >= 0.9f && full) load->allowSceneActivation = true;
+        if (load->progress >= 0.9f && full) load->switchAllowed = true;
         co_await engine::NextFrame{};
     }
 }

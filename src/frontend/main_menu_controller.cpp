@@ -16,7 +16,7 @@ void MainMenuController::OnFirstFrame() {
 
 void MainMenuController::LoadPanel(std::string panelName) {
     for (auto& ref : panels)
-        if (auto* panel = ref.get()) panel->SetActive(panel->name == panelName);
+        if (auto* panel = ref.get()) panel->SetOn(panel->name == panelName);
 }
 
 void MainMenuController::LoadLevels() {

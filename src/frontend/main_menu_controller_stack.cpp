@@ -24,9 +24,9 @@ constexpr int kGameplayLoadingPanel = 8;
 
 void MainMenuControllerStack::OnFirstFrame() {
     UpdateCoins(0);
-    frontend::SetActive(cutSceneObject, false, kOwner, "cutSceneObject");
-    frontend::SetActive(canvasMainmenu, true, kOwner, "canvasMainmenu");
-    frontend::SetActive(cameraMainmenu, true, kOwner, "cameraMainmenu");
+    frontend::SetOn(cutSceneObject, false, kOwner, "cutSceneObject");
+    frontend::SetOn(canvasMainmenu, true, kOwner, "canvasMainmenu");
+    frontend::SetOn(cameraMainmenu, true, kOwner, "cameraMainmenu");
     AddPanelToStackAndLoad(kHomePanel);
 
     // The menu scene is expected to hold its audio; without it the menu simply stays silent.
@@ -60,18 +60,18 @@ void MainMenuControllerStack::AddPanelToStackAndLoad(int panelIndex) {
         engine::DefaultLog().Error(std::string(kOwner) + ": panel " + std::to_string(panelIndex) + " is not set");
         return;
     }
-    if (auto* top = TopPanel()) top->SetActive(false);
+    if (auto* top = TopPanel()) top->SetOn(false);
     panelsStack.emplace_back(panel);
-    panel->SetActive(true);
+    panel->SetOn(true);
     PlayClick();
 }
 
 void MainMenuControllerStack::RemoveLastPanelFormStack() {
     // The home panel stays: going back from it would leave the screen empty.
     if (panelsStack.size() < 2) return;
-    if (auto* top = TopPanel()) top->SetActive(false);
+    if (auto* top = TopPanel()) top->SetOn(false);
     panelsStack.pop_back();
-    if (auto* top = TopPanel()) top->SetActive(true);
+    if (auto* top = TopPanel()) top->SetOn(true);
     PlayClick();
 }
 
@@ -82,15 +82,15 @@ void MainMenuControllerStack::PlayClicked() {
         return;
     }
     settings.SetInt("StartCutScene", 1);
-    frontend::SetActive(cutSceneObject, true, kOwner, "cutSceneObject");
-    frontend::SetActive(canvasMainmenu, false, kOwner, "canvasMainmenu");
-    frontend::SetActive(cameraMainmenu, false, kOwner, "cameraMainmenu");
+    frontend::SetOn(cutSceneObject, true, kOwner, "cutSceneObject");
+    frontend::SetOn(canvasMainmenu, false, kOwner, "canvasMainmenu");
+    frontend::SetOn(cameraMainmenu, false, kOwner, "cameraMainmenu");
 }
 
 void MainMenuControllerStack::EndCutScene() {
-    frontend::SetActive(cutSceneObject, false, kOwner, "cutSceneObject");
-    frontend::SetActive(canvasMainmenu, true, kOwner, "canvasMainmenu");
-    frontend::SetActive(cameraMainmenu, true, kOwner, "cameraMainmenu");
+    frontend::SetOn(cutSceneObject, false, kOwner, "cutSceneObject");
+    frontend::SetOn(canvasMainmenu, true, kOwner, "canvasMainmenu");
+    frontend::SetOn(cameraMainmenu, true, kOwner, "cameraMainmenu");
     StartSequence(StartLoadingInMainMenu(kModesPanel));
 }
 
@@ -110,9 +110,9 @@ void MainMenuControllerStack::UpdateCoins(int coinsToAdd) {
 void MainMenuControllerStack::ShowInterstitial() { StartSequence(InterstitialWithNotice()); }
 
 engine::Sequence MainMenuControllerStack::InterstitialWithNotice() {
-    frontend::SetActive(loadingAdScreen, true, kOwner, "loadingAdScreen");
+    frontend::SetOn(loadingAdScreen, true, kOwner, "loadingAdScreen");
     co_await engine::Wait{1.5};
-    frontend::SetActive(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    frontend::SetOn(loadingAdScreen, false, kOwner, "loadingAdScreen");
     if (auto* ads = AdsCall::Instance()) ads->ShowShuffledInterstitial();
 }
 
@@ -142,7 +142,7 @@ engine::Sequence MainMenuControllerStack::StartLoading() {
 
 engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoadIndex) {
     engine::Ref<MainMenuControllerStack> self(this);
-    frontend::SetActive(loadingScreen, true, kOwner, "loadingScreen");
+    frontend::SetOn(loadingScreen, true, kOwner, "loadingScreen");
     SetBar(0.0f);
     AdsCall* ads = AdsCall::Instance();
     if (ads) ads->ShowLargeBanner();
@@ -156,7 +156,7 @@ engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoad
     if (auto* a = AdsCall::Instance()) a->HideLargeBanner();
     co_await engine::Wait{0.5};
     if (!self) co_return;
-    frontend::SetActive(loadingScreen, false, kOwner, "loadingScreen");
+    frontend::SetOn(loadingScreen, false, kOwner, "loadingScreen");
     AddPanelToStackAndLoad(panelToLoadIndex);
 }
 

@@ -26,26 +26,26 @@ void ModeSelection::DisplayModes() {
         if (unlocked != 0 && unlocked != 1) continue;  // never stored; leave the button as drawn
         if (auto* button = modesButtons[i].get()) button->SetSprite(unlocked == 1 ? unlockedSprite : lockedSprite);
         else engine::DefaultLog().Error(std::string(kOwner) + ": modesButtons[" + std::to_string(i) + "] is not set");
-        if (i < modesTexts.size()) frontend::SetActive(modesTexts[i], unlocked == 1, kOwner, "modesTexts entry");
+        if (i < modesTexts.size()) frontend::SetOn(modesTexts[i], unlocked == 1, kOwner, "modesTexts entry");
         else engine::DefaultLog().Error(std::string(kOwner) + ": no modesTexts entry for chapter " + std::to_string(i));
     }
-    frontend::SetActive(unlockByAdBtn, false, kOwner, "unlockByAdBtn");
+    frontend::SetOn(unlockByAdBtn, false, kOwner, "unlockByAdBtn");
     HighlightCurrentMode();
 }
 
 // The shine is only ever added: a chapter highlighted earlier in this visit keeps it.
 void ModeSelection::HighlightCurrentMode() {
     for (auto& marker : modesSelectedSprites)
-        if (auto* o = marker.get()) o->SetActive(false);
+        if (auto* o = marker.get()) o->SetOn(false);
     const int m = DataController::GetCurrentMode();
     if (!frontend::InRange(modesSelectedSprites, m, kOwner, "selection marker")) return;
     if (!frontend::InRange(modesButtons, m, kOwner, "chapter button")) return;
     engine::GameObject* marker = modesSelectedSprites[m].get();
     if (marker) {
-        if (auto* image = marker->GetComponent<engine::Image>()) image->SetMaterial(shineMat);
+        if (auto* image = marker->Find<engine::Image>()) image->SetMaterial(shineMat);
     }
     if (auto* button = modesButtons[m].get()) button->SetMaterial(shineMat);
-    if (DataController::GetModeClickedFirstTime() != 0 && marker) marker->SetActive(true);
+    if (DataController::GetModeClickedFirstTime() != 0 && marker) marker->SetOn(true);
 }
 
 void ModeSelection::SelectMode(int modeIndex) {
@@ -57,10 +57,10 @@ void ModeSelection::SelectMode(int modeIndex) {
     DataController::SetCurrentMode(modeIndex);
     if (DataController::GetIfModeUnlocked(modeIndex) != 1) {
         // A locked chapter is now the current one: offer to unlock it by a rewarded ad.
-        if (auto* offer = unlockByAdBtn.get()) offer->SetActive(true);
+        if (auto* offer = unlockByAdBtn.get()) offer->SetOn(true);
         return;
     }
-    if (auto* offer = unlockByAdBtn.get()) offer->SetActive(false);
+    if (auto* offer = unlockByAdBtn.get()) offer->SetOn(false);
     HighlightCurrentMode();
 
     int panel = -1;

@@ -16,7 +16,7 @@ constexpr int kOwned = 3;
 constexpr int kNotEnoughCoinsPanel = 5;
 
 void Show(const std::vector<engine::ObjectRef>& list, size_t i, bool on, const char* what) {
-    if (i < list.size()) frontend::SetActive(list[i], on, kOwner, what);
+    if (i < list.size()) frontend::SetOn(list[i], on, kOwner, what);
     else engine::DefaultLog().Error(std::string(kOwner) + ": no " + what + " entry for character " + std::to_string(i));
 }
 }  // namespace

@@ -4,7 +4,7 @@
 #include "game_object.h"
 #include "log.h"
 
-void AxeController::OnFirstFrame() { animator_ = engine::Ref<engine::Animator>(object().GetComponent<engine::Animator>()); }
+void AxeController::OnFirstFrame() { animator_ = engine::Ref<engine::Animator>(object().Find<engine::Animator>()); }
 
 void AxeController::EnableAttack() {
     if (engine::Animator* a = animator_.get()) a->SetTrigger("Attack");

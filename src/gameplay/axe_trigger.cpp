@@ -8,7 +8,7 @@
 #include "physics.h"
 #include "player_controllers.h"
 
-void AxeTrigger::OnTriggerStay(engine::Collider& other) {
+void AxeTrigger::OnVolumeStay(engine::Collider& other) {
     if (other.object().tag != "GhostGirl") return;
     PlayerControllers* player = PlayerControllers::Instance();
     if (!player) {

@@ -4,7 +4,7 @@
 
 class AxeTrigger : public engine::Component {
 public:
-    void OnTriggerStay(engine::Collider& other) override;
+    void OnVolumeStay(engine::Collider& other) override;
 
     static void Describe(engine::TypeBuilder<AxeTrigger>& t);
 };

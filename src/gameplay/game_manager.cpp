@@ -15,7 +15,7 @@
 #include "world.h"
 
 using gameplay::ReportMissing;
-using gameplay::SetActive;
+using gameplay::SetOn;
 using gameplay::SetText;
 
 namespace {
@@ -34,26 +34,26 @@ void GameManager::OnCreate() {
     SetText(levelText, "LEVEL " + shown, kOwner, "levelText");
     SetText(pauseLevelText, "LEVEL " + shown + " Paused", kOwner, "pauseLevelText");
 
-    SetActive(mainCanvas, true, kOwner, "mainCanvas");
+    SetOn(mainCanvas, true, kOwner, "mainCanvas");
     ShowTimerDisplay(false);
-    SetActive(mode1LevelsParent, false, kOwner, "mode1LevelsParent");
+    SetOn(mode1LevelsParent, false, kOwner, "mode1LevelsParent");
     if (CutSceneController* director = CutSceneController::Instance())
-        SetActive(director->cutSceneObject, false, "CutSceneController", "cutSceneObject");
+        SetOn(director->cutSceneObject, false, "CutSceneController", "cutSceneObject");
     else
         engine::DefaultLog().Error("GameManager: the scene has no CutSceneController");
-    SetActive(objectivesPanel, false, kOwner, "objectivesPanel");
-    SetActive(playerTorch, false, kOwner, "playerTorch");
-    SetActive(doorWarning, false, kOwner, "doorWarning");
-    SetActive(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    SetOn(objectivesPanel, false, kOwner, "objectivesPanel");
+    SetOn(playerTorch, false, kOwner, "playerTorch");
+    SetOn(doorWarning, false, kOwner, "doorWarning");
+    SetOn(timeWarningPanel, false, kOwner, "timeWarningPanel");
 
     TurnOffAllLevels();
 
     if (currentMode == 0) {
-        SetActive(mode1LevelsParent, true, kOwner, "mode1LevelsParent");
+        SetOn(mode1LevelsParent, true, kOwner, "mode1LevelsParent");
         Mode1EnableLevel();
     }
     if (currentMode == 1) {
-        SetActive(mode2LevelsParent, true, kOwner, "mode2LevelsParent");
+        SetOn(mode2LevelsParent, true, kOwner, "mode2LevelsParent");
         Mode2EnableLevel();
     }
     if (currentMode != 0 && currentMode != 1)
@@ -67,18 +67,18 @@ void GameManager::OnFirstFrame() {
 }
 
 void GameManager::TurnOffAllLevels() {
-    SetActive(mode1LevelsParent, false, kOwner, "mode1LevelsParent");
-    SetActive(mode2LevelsParent, false, kOwner, "mode2LevelsParent");
+    SetOn(mode1LevelsParent, false, kOwner, "mode1LevelsParent");
+    SetOn(mode2LevelsParent, false, kOwner, "mode2LevelsParent");
     for (auto& root : mode1Levels)
-        if (auto* o = root.get()) o->SetActive(false);
+        if (auto* o = root.get()) o->SetOn(false);
     for (auto& root : mode2Levels)
-        if (auto* o = root.get()) o->SetActive(false);
+        if (auto* o = root.get()) o->SetOn(false);
 }
 
 void GameManager::ShowTimerDisplay(bool show) {
     engine::Label* label = timerText.get();
     if (!label) ReportMissing(kOwner, "timerText");
-    else if (engine::GameObject* display = label->object().parent()) display->SetActive(show);
+    else if (engine::GameObject* display = label->object().parent()) display->SetOn(show);
     else engine::DefaultLog().Error("GameManager: timerText has no parent timer display");
 }
 
@@ -91,7 +91,7 @@ void GameManager::EnableLevelOf(const std::vector<engine::ObjectRef>& roots, int
         engine::GameObject* root = roots[i].get();
         const bool current = static_cast<int>(i) == DataController::GetCurrentLevel();
         if (!root) continue;  // an empty entry of the current level is reported below
-        root->SetActive(current);
+        root->SetOn(current);
         activated = activated || current;
     }
     if (!activated)
@@ -111,7 +111,7 @@ void GameManager::SwitchPosition(engine::ObjectRef mainObject, engine::ObjectRef
     moved->SetRotation(target->Rotation());
 }
 
-void GameManager::EnableTorch(bool enable) { SetActive(playerTorch, enable, kOwner, "playerTorch"); }
+void GameManager::EnableTorch(bool enable) { SetOn(playerTorch, enable, kOwner, "playerTorch"); }
 
 // A car mode has no effect of its own yet; the trigger zones still name it.
 void GameManager::SwitchMode(std::string) {}

@@ -8,16 +8,16 @@
 #include "scene_refs.h"
 
 using gameplay::ReportMissing;
-using gameplay::SetActive;
+using gameplay::SetOn;
 
 namespace {
 constexpr const char* kOwner = "GhostGirlController";
 }  // namespace
 
-void GhostGirlController::OnCreate() { SetActive(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
+void GhostGirlController::OnCreate() { SetOn(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
 
-void GhostGirlController::EnableHealth() { SetActive(ghostHealthParent, true, kOwner, "ghostHealthParent"); }
-void GhostGirlController::DisableHealth() { SetActive(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
+void GhostGirlController::EnableHealth() { SetOn(ghostHealthParent, true, kOwner, "ghostHealthParent"); }
+void GhostGirlController::DisableHealth() { SetOn(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
 
 void GhostGirlController::DecreaseHealth() {
     engine::Image* bar = ghostHealth.get();

@@ -14,12 +14,12 @@ void KillBatsController::OnFrame() {
     }
     hit = world().physics().Raycast(camera->Position(), camera->Forward(), kTargetDistance);
     if (!hit) {
-        if (auto* b = attackBtn.get()) b->SetActive(false);
+        if (auto* b = attackBtn.get()) b->SetOn(false);
         batsObject.reset();
         return;
     }
     if (hit->object && hit->object->tag == "Bat") {
-        if (auto* b = attackBtn.get()) b->SetActive(true);
+        if (auto* b = attackBtn.get()) b->SetOn(true);
         batsObject = engine::ObjectRef(hit->object);
     }
     // Anything else in the way keeps the button and the remembered bat as they were.

@@ -15,7 +15,7 @@
 #include "walking_sound_controller.h"
 #include "world.h"
 
-using gameplay::SetActive;
+using gameplay::SetOn;
 using gameplay::SetText;
 
 namespace {
@@ -59,9 +59,9 @@ void GameManager::LevelFailed() {
 void GameManager::ShowInterstitial() { StartSequence(InterstitialSequence()); }
 
 engine::Sequence GameManager::InterstitialSequence() {
-    SetActive(loadingAdScreen, true, kOwner, "loadingAdScreen");
+    SetOn(loadingAdScreen, true, kOwner, "loadingAdScreen");
     co_await engine::Wait{kEndingWaitSeconds};
-    SetActive(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    SetOn(loadingAdScreen, false, kOwner, "loadingAdScreen");
     if (AdsCall* ads = AdsCall::Instance()) ads->ShowShuffledInterstitial();
 }
 
@@ -82,7 +82,7 @@ engine::Sequence GameManager::CompletionSequence() {
     }
 
     world().timeScale = 0.0f;
-    SetActive(levelCompletePanel, true, kOwner, "levelCompletePanel");
+    SetOn(levelCompletePanel, true, kOwner, "levelCompletePanel");
 
     levelCompleteCoins = LevelReward(currentMode, currentLevel);
     SetText(levelCompleteRewardTxt, std::to_string(levelCompleteCoins), kOwner, "levelCompleteRewardTxt");
@@ -98,7 +98,7 @@ engine::Sequence GameManager::FailureSequence() {
     co_await engine::Wait{kEndingWaitSeconds};
     // The gameplay music and footsteps are left as they are.
     world().timeScale = 0.0f;
-    SetActive(levelFailPanel, true, kOwner, "levelFailPanel");
+    SetOn(levelFailPanel, true, kOwner, "levelFailPanel");
     Report("Level_" + std::to_string(currentLevel + 1) + "_Failed");
     ShowLargeBanner();
 }
@@ -106,7 +106,7 @@ engine::Sequence GameManager::FailureSequence() {
 void GameManager::LevelPaused() {
     if (auto* m = MenuMusic()) m->Pause();
     world().timeScale = 0.0f;
-    SetActive(levelPausePanel, true, kOwner, "levelPausePanel");
+    SetOn(levelPausePanel, true, kOwner, "levelPausePanel");
     PlayClick();
     if (AdsCall* ads = AdsCall::Instance()) {
         ads->ShowShuffledInterstitial();
@@ -124,7 +124,7 @@ void GameManager::LevelResume() {
     PlayClick();
     if (AdsCall* ads = AdsCall::Instance()) ads->HideLargeBanner();
     world().timeScale = 1.0f;
-    SetActive(levelPausePanel, false, kOwner, "levelPausePanel");
+    SetOn(levelPausePanel, false, kOwner, "levelPausePanel");
     Report("Level_" + std::to_string(currentLevel + 1) + "_Resumed");
 }
 
@@ -146,7 +146,7 @@ void GameManager::LevelNext() {
     world().timeScale = 1.0f;
     PlayClick();
     Report("Level_" + std::to_string(currentLevel + 1) + "_Next");
-    SetActive(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    SetOn(loadingAdScreen, false, kOwner, "loadingAdScreen");
 
     // The next level is entered without testing its unlock key: completion has just stored it.
     auto advance = [this](int totalLevels) {
@@ -174,7 +174,7 @@ void GameManager::GetTwoXReward() {
 }
 
 void GameManager::TwoXReward() {
-    SetActive(twoXBtn, false, kOwner, "twoXBtn");
+    SetOn(twoXBtn, false, kOwner, "twoXBtn");
     levelCompleteCoins = DataController::AddCoins(levelCompleteCoins, levelCompleteCoins);
     // The base reward is already in the balance, so the player ends up with three times it.
     engine::SettingsStore& store = world().settings();

@@ -13,7 +13,7 @@
 #include "world.h"
 
 using gameplay::ReportMissing;
-using gameplay::SetActive;
+using gameplay::SetOn;
 
 namespace {
 constexpr const char* kOwner = "GameManager";
@@ -39,7 +39,7 @@ std::string Number(float value) {
 }  // namespace
 
 void GameManager::WriteObjective(std::string linesToType) {
-    SetActive(objectivesPanel, true, kOwner, "objectivesPanel");
+    SetOn(objectivesPanel, true, kOwner, "objectivesPanel");
     typeLineSequence.Stop();  // a finished or never started one: nothing happens
     lines = std::move(linesToType);
     typeLineSequence = StartSequence(TypeLine());
@@ -63,7 +63,7 @@ engine::Sequence GameManager::TypeLine() {
     }
 }
 
-void GameManager::HideObjectivesPanel() { SetActive(objectivesPanel, false, kOwner, "objectivesPanel"); }
+void GameManager::HideObjectivesPanel() { SetOn(objectivesPanel, false, kOwner, "objectivesPanel"); }
 
 engine::Sequence GameManager::_StartTimer(float Seconds) {
     ShowTimerDisplay(true);
@@ -90,13 +90,13 @@ engine::Sequence GameManager::_StartTimer(float Seconds) {
 }
 
 void GameManager::DisplayGetTimePanel() {
-    SetActive(timeWarningPanel, true, kOwner, "timeWarningPanel");
+    SetOn(timeWarningPanel, true, kOwner, "timeWarningPanel");
     world().timeScale = 0.0f;
 }
 
 void GameManager::TimeSkipBtn() {
     world().timeScale = 1.0f;
-    SetActive(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    SetOn(timeWarningPanel, false, kOwner, "timeWarningPanel");
     LevelFailed();
 }
 
@@ -108,6 +108,6 @@ void GameManager::TimeRewardBtn() {
 void GameManager::GiveTimeReward() {
     world().timeScale = 1.0f;
     giveTimeReward = false;
-    SetActive(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    SetOn(timeWarningPanel, false, kOwner, "timeWarningPanel");
     StartSequence(_StartTimer(kExtraTimeSeconds));
 }

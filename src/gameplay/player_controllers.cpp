@@ -7,14 +7,14 @@
 #include "scene_refs.h"
 
 using gameplay::ReportMissing;
-using gameplay::SetActive;
+using gameplay::SetOn;
 
 namespace {
 constexpr const char* kOwner = "PlayerControllers";
 
 void SetAll(const std::vector<engine::ObjectRef>& objects, bool active) {
     for (const auto& o : objects)
-        if (auto* p = o.get()) p->SetActive(active);
+        if (auto* p = o.get()) p->SetOn(active);
 }
 }  // namespace
 
@@ -22,8 +22,8 @@ void PlayerControllers::OnCreate() {
     // Stays active so its operations and sequences keep working; only its look goes.
     object().drawn = false;
     SetAll(axeControllerItems, false);
-    SetActive(playerHealthParent, false, kOwner, "playerHealthParent");
-    SetActive(damageImg, false, kOwner, "damageImg");
+    SetOn(playerHealthParent, false, kOwner, "playerHealthParent");
+    SetOn(damageImg, false, kOwner, "damageImg");
 }
 
 void PlayerControllers::DecreaseHealth(float damageAmount) {
@@ -41,7 +41,7 @@ void PlayerControllers::DecreaseHealth(float damageAmount) {
 }
 
 void PlayerControllers::ShowDamage() {
-    SetActive(damageImg, true, kOwner, "damageImg");
+    SetOn(damageImg, true, kOwner, "damageImg");
     // The indication is a flash: each hit keeps it up for a moment from that hit.
     hideDamage_.Stop();
     hideDamage_ = StartSequence(HideDamageLater());
@@ -49,11 +49,11 @@ void PlayerControllers::ShowDamage() {
 
 engine::Sequence PlayerControllers::HideDamageLater() {
     co_await engine::Wait{kDamageShowSeconds};
-    if (auto* d = damageImg.get()) d->SetActive(false);
+    if (auto* d = damageImg.get()) d->SetOn(false);
 }
 
-void PlayerControllers::EnableHealth() { SetActive(playerHealthParent, true, kOwner, "playerHealthParent"); }
-void PlayerControllers::DisableHealth() { SetActive(playerHealthParent, false, kOwner, "playerHealthParent"); }
+void PlayerControllers::EnableHealth() { SetOn(playerHealthParent, true, kOwner, "playerHealthParent"); }
+void PlayerControllers::DisableHealth() { SetOn(playerHealthParent, false, kOwner, "playerHealthParent"); }
 void PlayerControllers::EnableAxeController() { SetAll(axeControllerItems, true); }
 void PlayerControllers::DisableAxeController() { SetAll(axeControllerItems, false); }
 // Nothing shows them again within the level; the next scene load does.

@@ -15,8 +15,8 @@ inline void ReportMissing(std::string_view owner, std::string_view field) {
     engine::DefaultLog().Error(std::string(owner) + ": " + std::string(field) + " is not set");
 }
 
-inline void SetActive(const engine::ObjectRef& object, bool active, std::string_view owner, std::string_view field) {
-    if (engine::GameObject* o = object.get()) o->SetActive(active);
+inline void SetOn(const engine::ObjectRef& object, bool active, std::string_view owner, std::string_view field) {
+    if (engine::GameObject* o = object.get()) o->SetOn(active);
     else ReportMissing(owner, field);
 }
 

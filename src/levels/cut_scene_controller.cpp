@@ -23,7 +23,7 @@ constexpr int kAnyStage = -1;
 constexpr int kKeepStage = -1;
 
 void Shown(const engine::ObjectRef& object, bool shown, const char* field) {
-    if (engine::GameObject* o = object.get()) o->SetActive(shown);
+    if (engine::GameObject* o = object.get()) o->SetOn(shown);
     else engine::DefaultLog().Error(std::string(kOwner) + ": " + field + " is not set");
 }
 

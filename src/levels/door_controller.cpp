@@ -18,7 +18,7 @@ void Error(const engine::GameObject& door, const std::string& what) {
 void DoorController::OnFirstFrame() {
     isDoorOpen = false;
     // The door's own tween, unless the scene points at another one (a hinge child).
-    if (!animation) animation = engine::Ref<engine::Tween>(object().GetComponent<engine::Tween>());
+    if (!animation) animation = engine::Ref<engine::Tween>(object().Find<engine::Tween>());
     if (!animation) Error(object(), "the door has no Tween");
 }
 
@@ -28,7 +28,7 @@ void DoorController::OpenClosedoor() {
         return;
     }
     // A door pressed before its first frame has not looked for its tween yet.
-    if (!animation) animation = engine::Ref<engine::Tween>(object().GetComponent<engine::Tween>());
+    if (!animation) animation = engine::Ref<engine::Tween>(object().Find<engine::Tween>());
     engine::Tween* tween = animation.get();
     if (!tween) Error(object(), "the door has no Tween");
     GameplaySoundController* sounds = GameplaySoundController::instance.get();
@@ -51,9 +51,9 @@ engine::Sequence DoorController::DisplayDoorWarning() {
         co_return;
     }
     engine::ObjectRef shown(warning);
-    warning->SetActive(true);
+    warning->SetOn(true);
     co_await engine::Wait{kWarningSeconds};
-    if (engine::GameObject* w = shown.get()) w->SetActive(false);
+    if (engine::GameObject* w = shown.get()) w->SetOn(false);
 }
 
 void DoorController::Describe(engine::TypeBuilder<DoorController>& t) {

@@ -22,7 +22,7 @@ engine::GameObject* FlyingBat::Target() {
 void FlyingBat::OnPhysicsStep() {
     engine::GameObject* prey = Target();
     // A hidden player (a cutscene) is not hunted.
-    if (!prey || !prey->activeInHierarchy() || bitten) return;
+    if (!prey || !prey->IsOnInTree() || bitten) return;
     const glm::vec3 aim = prey->Position() + glm::vec3(0.0f, aimHeight, 0.0f);
     const glm::vec3 to = aim - object().Position();
     const float distance = glm::length(to);
@@ -37,7 +37,7 @@ void FlyingBat::OnPhysicsStep() {
     object().SetRotation(glm::angleAxis(std::atan2(dir.x, dir.z), glm::vec3(0, 1, 0)));
 }
 
-void FlyingBat::OnTriggerEnter(engine::Collider& other) {
+void FlyingBat::OnVolumeEntered(engine::Collider& other) {
     if (bitten || object().destroyed() || !dynamic_cast<engine::CharacterBody*>(&other)) return;
     bitten = true;
     if (auto* level = levels::FindScript<Level1Mode2Controller>("FlyingBat"))

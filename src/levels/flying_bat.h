@@ -18,7 +18,7 @@ public:
     bool bitten = false;
 
     void OnPhysicsStep() override;
-    void OnTriggerEnter(engine::Collider& other) override;
+    void OnVolumeEntered(engine::Collider& other) override;
 
     static void Describe(engine::TypeBuilder<FlyingBat>& t);
 

@@ -14,12 +14,12 @@
 #include "world.h"
 
 void GhostGirlMover::OnFirstFrame() {
-    if (!animator) animator = engine::Ref<engine::Animator>(object().GetComponent<engine::Animator>());
+    if (!animator) animator = engine::Ref<engine::Animator>(object().Find<engine::Animator>());
     if (!animator) engine::DefaultLog().Error("GhostGirlMover on " + object().name + ": no Animator for her strike");
 }
 
 bool GhostGirlMover::Defeated() const {
-    const GhostGirlController* ghost = object().GetComponent<GhostGirlController>();
+    const GhostGirlController* ghost = object().Find<GhostGirlController>();
     const engine::Image* bar = ghost ? ghost->ghostHealth.get() : nullptr;
     return bar && bar->fill <= 0.0f;
 }
@@ -29,7 +29,7 @@ void GhostGirlMover::OnPhysicsStep() {
     if (!target)
         if (GameManager* m = GameManager::Instance()) target = m->fpsPlayer;
     engine::GameObject* prey = target.get();
-    if (!prey || !prey->activeInHierarchy() || Defeated()) return;
+    if (!prey || !prey->IsOnInTree() || Defeated()) return;
 
     glm::vec3 to = prey->Position() - object().Position();
     to.y = 0.0f;

@@ -61,7 +61,7 @@ void LevelScript::EnableTorch(bool on) {
 }
 
 void LevelScript::SetShown(const engine::ObjectRef& object, bool shown, std::string_view field) {
-    if (engine::GameObject* o = object.get()) o->SetActive(shown);
+    if (engine::GameObject* o = object.get()) o->SetOn(shown);
     else Error(std::string(field) + " is not set");
 }
 
@@ -104,6 +104,6 @@ bool CountFoundObject(int& objectsCounter, int totalObjects, const engine::Ref<e
 void ShowCounterPanel(const engine::Ref<engine::Label>& label, bool shown, std::string_view owner) {
     engine::Label* l = label.get();
     engine::GameObject* panel = l ? l->object().parent() : nullptr;
-    if (panel) panel->SetActive(shown);
+    if (panel) panel->SetOn(shown);
     else engine::DefaultLog().Error(std::string(owner) + ": ObjectsRemainingText has no counter panel");
 }

@@ -42,7 +42,7 @@ void RaycastController::OnFirstFrame() {
 }
 
 void RaycastController::ShowButton(const engine::ObjectRef& button, bool shown, const char* field) {
-    if (engine::GameObject* b = button.get()) b->SetActive(shown);
+    if (engine::GameObject* b = button.get()) b->SetOn(shown);
     else Error(std::string(field) + " is not set");
 }
 
@@ -103,12 +103,12 @@ bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) 
     static const Row kRows[] = {
         {0, 1, "Torch",
          [](Self&, GameManager&, engine::GameObject& item) {
-             item.SetActive(false);
+             item.SetOn(false);
              CallScript<Level2Controller>(kOwner, &Level2Controller::TurnOffLights);
          }},
         {0, 2, "Axe",
          [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetActive(false);
+             item.SetOn(false);
              self.ResetRayCastSystem();
              CallScript<Level3Controller>(kOwner, &Level3Controller::StartCutScene);
              self.allowDoorSystem = false;
@@ -116,7 +116,7 @@ bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) 
         {0, 2, "DoorTriggerlvl3",
          [](Self& self, GameManager& m, engine::GameObject&) {
              if (auto* level = FindScript<Level3Controller>(kOwner)) {
-                 if (engine::GameObject* axeBtn = level->axeBtn.get()) axeBtn->SetActive(true);
+                 if (engine::GameObject* axeBtn = level->axeBtn.get()) axeBtn->SetOn(true);
                  else engine::DefaultLog().Error("Level3Controller: axeBtn is not set");
              }
              m.allowRaycast = false;
@@ -142,7 +142,7 @@ bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) 
          }},
         {0, 9, "ObjectsTriggerlvl10",
          [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetActive(false);
+             item.SetOn(false);
              CallScript<Level10Controller>(kOwner, &Level10Controller::ObjectsPickup);
              self.ResetRayCastSystem();
          }},
@@ -160,7 +160,7 @@ bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) 
          }},
         {1, 6, "ObjectsTriggerlvl7M2",
          [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetActive(false);
+             item.SetOn(false);
              CallScript<Level7Mode2Controller>(kOwner, &Level7Mode2Controller::ObjectsPickup);
              self.ResetRayCastSystem();
          }},
@@ -171,7 +171,7 @@ bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) 
          }},
         {1, 9, "KeyTriggerlvl10M2",
          [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetActive(false);
+             item.SetOn(false);
              CallScript<Level10Mode2Controller>(kOwner, &Level10Mode2Controller::EnableSecondDestination);
              self.ResetRayCastSystem();
          }},
@@ -188,7 +188,7 @@ bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) 
 void RaycastController::DoorBtnPressed() {
     engine::GameObject* door = rayCastDoorObject.get();
     if (!door) return;
-    if (DoorController* controller = door->GetComponent<DoorController>()) controller->OpenClosedoor();
+    if (DoorController* controller = door->Find<DoorController>()) controller->OpenClosedoor();
 }
 
 void RaycastController::Describe(engine::TypeBuilder<RaycastController>& t) {

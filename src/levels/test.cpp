@@ -10,7 +10,7 @@ void Test::OnFirstFrame() { StartSequence(Shatter()); }
 
 engine::Sequence Test::Shatter() {
     co_await engine::Wait{kShatterDelaySeconds};
-    if (engine::MeshBurst* burst = object().GetComponent<engine::MeshBurst>()) burst->Explode();
+    if (engine::MeshBurst* burst = object().Find<engine::MeshBurst>()) burst->Explode();
     else engine::DefaultLog().Error("Test on " + object().name + ": the object has no MeshBurst");
     world().Destroy(&object());
     engine::DefaultLog().Info("xxxxx");

@@ -31,7 +31,7 @@ void TriggerEventsController::OnFirstFrame() {
     else engine::DefaultLog().Error(std::string(kOwner) + ": the scene has no GameManager");
 }
 
-void TriggerEventsController::OnTriggerEnter(engine::Collider& other) {
+void TriggerEventsController::OnVolumeEntered(engine::Collider& other) {
     engine::GameObject& volume = other.object();
     if (volume.layer == kInteractionLayer) interactionObject = engine::ObjectRef(&volume);
     if (volume.tag != "Destination") return;

@@ -20,7 +20,7 @@ public:
     static TriggerEventsController* Instance() { return engine::Singleton<TriggerEventsController>::Get(); }
 
     void OnFirstFrame() override;
-    void OnTriggerEnter(engine::Collider& other) override;
+    void OnVolumeEntered(engine::Collider& other) override;
 
     void PlayerInteractionTrigger();
 

@@ -66,7 +66,7 @@ void Animator::FireDueEvents() {
         const Binding call = eventCalls[pending_.back()];
         pending_.pop_back();
         std::string error;
-        if (!call.Invoke(&error)) DefaultLog().Error("animator " + object().Path() + " event: " + error);
+        if (!call.Call(&error)) DefaultLog().Error("animator " + object().Path() + " event: " + error);
         if (play != play_) return;
     }
 }

@@ -17,7 +17,7 @@ World& Component::world() const { return object_->world(); }
 
 std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
 
-bool Component::isActive() const { return object_ && !object_->destroyed() && object_->activeInHierarchy(); }
+bool Component::isActive() const { return object_ && !object_->destroyed() && object_->IsOnInTree(); }
 
 SequenceHandle Component::StartSequence(Sequence s) {
     // Like an inactive object in any engine of this kind, an inactive one cannot run sequences.
@@ -28,7 +28,7 @@ SequenceHandle Component::StartSequence(Sequence s) {
     return world().scheduler().Start(*this, std::move(s));
 }
 
-void Component::Invoke(std::string op, double delaySeconds) {
+void Component::CallLater(std::string op, double delaySeconds) {
     world().scheduler().ScheduleCall(*this, std::move(op), delaySeconds);
 }
 

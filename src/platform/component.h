@@ -25,8 +25,8 @@ public:
     virtual void OnFirstFrame() {}                // before the first per-frame step
     virtual void OnFrame() {}                     // every frame while active
     virtual void OnPhysicsStep() {}               // every fixed step of game time while active
-    virtual void OnTriggerEnter(Collider&) {}     // another collider entered a trigger (ours or theirs)
-    virtual void OnTriggerStay(Collider&) {}      // ... and is still inside, every physics step
+    virtual void OnVolumeEntered(Collider&) {}     // another collider entered a trigger (ours or theirs)
+    virtual void OnVolumeStay(Collider&) {}      // ... and is still inside, every physics step
     virtual void OnActivated() {}                 // the object became active in the hierarchy
     virtual void OnDeactivated() {}               // the object stopped being active in the hierarchy
     virtual void OnAppPause(bool /*paused*/) {}   // the app went to the background or came back
@@ -43,7 +43,7 @@ public:
     // Timed sequences owned by this component.
     SequenceHandle StartSequence(Sequence s);
     // Delayed call of one of this component's operations, by name, after game-time seconds.
-    void Invoke(std::string op, double delaySeconds);
+    void CallLater(std::string op, double delaySeconds);
 
 private:
     friend class GameObject;

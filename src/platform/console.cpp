@@ -188,7 +188,7 @@ std::optional<Value> Console::Resolve(std::string_view address, std::string& err
             auto o = cur.as<ObjectRef>();
             if (!o || !*o) { error = "':" + typeName + "' needs an object before it"; return std::nullopt; }
             const TypeInfo* t = TypeRegistry::Get().Find(typeName);
-            Component* c = t ? (*o)->GetComponent(*t) : nullptr;
+            Component* c = t ? (*o)->Find(*t) : nullptr;
             if (!c) { error = (*o)->Path() + " has no " + typeName; return std::nullopt; }
             cur = Value(ComponentRef(c));
         } else if (ch == '.') {
@@ -259,7 +259,7 @@ bool Console::Query(const std::vector<std::string>& w, const std::string& rest, 
         if (!needAddr()) return false;
         GameObject* o = ResolveObject(addr, error);
         if (!o) return false;
-        value = (cmd == "active" ? o->activeSelf() : o->activeInHierarchy()) ? "true" : "false";
+        value = (cmd == "active" ? o->IsOn() : o->IsOnInTree()) ? "true" : "false";
         return true;
     }
     if (cmd == "text") {
@@ -366,7 +366,7 @@ bool Console::Run(const std::vector<std::string>& w, const std::string& line, st
         if (w.size() < 2) { error = cmd + " needs an address"; return false; }
         auto* b = ResolveComponent<Button>(w[1], error);
         if (!b) return false;
-        if (!b->object().activeInHierarchy()) { error = w[1] + " is not shown"; return false; }
+        if (!b->object().IsOnInTree()) { error = w[1] + " is not shown"; return false; }
         if (cmd == "press") {
             if (!b->interactable) { error = w[1] + " is not interactable"; return false; }
             b->Press();
@@ -540,7 +540,7 @@ bool Console::Prefs(const std::vector<std::string>& w, const std::string& line, 
 
 namespace {
 glm::vec3 TargetPoint(GameObject& o) {
-    if (auto* b = o.GetComponent<BoxCollider>()) return b->WorldBox().center;
+    if (auto* b = o.Find<BoxCollider>()) return b->WorldBox().center;
     return o.Position();
 }
 }  // namespace
@@ -592,13 +592,13 @@ bool Console::Player(const std::vector<std::string>& w, std::string& error) {
         float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
         player.SetRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
         body->pitchDeg = glm::degrees(pitch);
-        if (body->view) body->view->localRotation = glm::angleAxis(-pitch, glm::vec3(1, 0, 0));
+        if (body->view) body->view->relativeRotation = glm::angleAxis(-pitch, glm::vec3(1, 0, 0));
         return true;
     }
     if (sub == "goto") {
         float elapsed = 0;
         while (elapsed < kGotoTimeout) {
-            if (!player.activeInHierarchy() || world_.quitRequested()) break;  // a cutscene took over
+            if (!player.IsOnInTree() || world_.quitRequested()) break;  // a cutscene took over
             glm::vec3 d = TargetPoint(*target) - player.Position();
             d.y = 0;
             if (glm::length(d) <= kGotoReach) break;
@@ -613,7 +613,7 @@ bool Console::Player(const std::vector<std::string>& w, std::string& error) {
         world_.input().forward = 0;
         glm::vec3 d = TargetPoint(*target) - player.Position();
         d.y = 0;
-        bool arrived = glm::length(d) <= kGotoReach || !player.activeInHierarchy();
+        bool arrived = glm::length(d) <= kGotoReach || !player.IsOnInTree();
         Print(arrived ? "arrived" : "stuck");
         return true;
     }

@@ -81,7 +81,7 @@ private:
 template <class T> T* Console::ResolveComponent(std::string_view address, std::string& error) const {
     GameObject* o = ResolveObject(address, error);
     if (!o) return nullptr;
-    T* c = o->template GetComponent<T>();
+    T* c = o->template Find<T>();
     if (!c) error = std::string(address) + " has no such widget or component";
     return c;
 }

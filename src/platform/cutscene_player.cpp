@@ -45,7 +45,7 @@ void CutscenePlayer::OnFrame() {
     playing = false;
     if (onEnd.op.empty() && !onEnd.target) return;
     std::string error;
-    if (!onEnd.Invoke(&error)) DefaultLog().Error("cutscene " + object().Path() + " end: " + error);
+    if (!onEnd.Call(&error)) DefaultLog().Error("cutscene " + object().Path() + " end: " + error);
 }
 
 std::string CutscenePlayer::CurrentCaption() {

@@ -20,23 +20,23 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 GameObject::~GameObject() = default;
 
 glm::mat4 GameObject::WorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), relativePosition) * glm::mat4_cast(relativeRotation) *
+                      glm::scale(glm::mat4(1.0f), relativeScale);
     return parent_ ? parent_->WorldMatrix() * local : local;
 }
 
 glm::vec3 GameObject::Position() const {
-    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(relativePosition, 1.0f)) : relativePosition;
 }
 
-glm::quat GameObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
+glm::quat GameObject::Rotation() const { return parent_ ? parent_->Rotation() * relativeRotation : relativeRotation; }
 
 void GameObject::SetPosition(const glm::vec3& world) {
-    localPosition = parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+    relativePosition = parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
 }
 
 void GameObject::SetRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
+    relativeRotation = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
 }
 
 glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -51,7 +51,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         p = Position();
         r = Rotation();
     }
-    bool wasActive = activeInHierarchy();
+    bool wasActive = IsOnInTree();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -60,7 +60,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         SetRotation(r);
     }
     if (live_) {
-        bool nowActive = activeInHierarchy();
+        bool nowActive = IsOnInTree();
         if (!wasActive && nowActive) BecameActive();
         if (wasActive && !nowActive) BecameInactive();
     }
@@ -74,18 +74,18 @@ GameObject* GameObject::FindChild(std::string_view n) const {
 
 std::string GameObject::Path() const { return (parent_ ? parent_->Path() : std::string()) + "/" + name; }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::IsOnInTree() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
     return true;
 }
 
-void GameObject::SetActive(bool active) {
+void GameObject::SetOn(bool active) {
     if (active == active_ || destroyed_) {
         active_ = destroyed_ ? active_ : active;
         return;
     }
-    bool parentActive = !parent_ || parent_->activeInHierarchy();
+    bool parentActive = !parent_ || parent_->IsOnInTree();
     active_ = active;
     if (!live_ || !parentActive) return;
     if (active) BecameActive();
@@ -135,13 +135,13 @@ void GameObject::BecameActive() {
     for (GameObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             auto c = o->components_[i];  // keep alive while its hook runs
-            if (c->created_ || !o->activeInHierarchy()) continue;
+            if (c->created_ || !o->IsOnInTree()) continue;
             c->created_ = true;
             c->OnCreate();
         }
     }
     for (GameObject* o : subtree) {
-        if (!o->activeInHierarchy()) continue;
+        if (!o->IsOnInTree()) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             auto c = o->components_[i];
             c->OnActivated();
@@ -179,13 +179,13 @@ void GameObject::KeepAcrossLoads() {
     root->kept_ = true;
 }
 
-Component* GameObject::GetComponent(const TypeInfo& type) const {
+Component* GameObject::Find(const TypeInfo& type) const {
     for (auto& c : components_)
         if (c->type_ == &type || (type.isInstance && type.isInstance(*c))) return c.get();
     return nullptr;
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) {
+Component* GameObject::Add(const TypeInfo& type) {
     auto c = type.create();
     Component* raw = c.get();
     Attach(std::move(c), &type);
@@ -197,7 +197,7 @@ void GameObject::Attach(std::shared_ptr<Component> c, const TypeInfo* type) {
     c->type_ = type;
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    if (live_ && activeInHierarchy()) {
+    if (live_ && IsOnInTree()) {
         raw->created_ = true;
         raw->OnCreate();
         raw->OnActivated();

@@ -27,9 +27,9 @@ public:
     bool drawn = true;
 
     // Transform, relative to the parent.
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    glm::vec3 relativePosition{0.0f};
+    glm::quat relativeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 relativeScale{1.0f};
 
     glm::mat4 WorldMatrix() const;
     glm::vec3 Position() const;
@@ -47,9 +47,9 @@ public:
     GameObject* FindChild(std::string_view name) const;
     std::string Path() const;  // "/Root/Child"
 
-    bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
-    void SetActive(bool active);
+    bool IsOn() const { return active_; }
+    bool IsOnInTree() const;
+    void SetOn(bool active);
 
     bool destroyed() const { return destroyed_; }
     bool keptAcrossLoads() const { return kept_; }
@@ -57,22 +57,22 @@ public:
 
     World& world() const { return *world_; }
 
-    template <class T> T* GetComponent() const {
+    template <class T> T* Find() const {
         for (auto& c : components_)
             if (auto p = dynamic_cast<T*>(c.get())) return p;
         return nullptr;
     }
-    template <class T> T* GetComponentInChildren() const;
-    Component* GetComponent(const TypeInfo& type) const;
+    template <class T> T* FindInTree() const;
+    Component* Find(const TypeInfo& type) const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-    template <class T> T* AddComponent() {
+    template <class T> T* Add() {
         auto c = std::make_shared<T>();
         T* raw = c.get();
         Attach(std::move(c), TypeRegistry::Get().Of<T>());
         return raw;
     }
-    Component* AddComponent(const TypeInfo& type);
+    Component* Add(const TypeInfo& type);
 
 private:
     friend class World;
@@ -93,10 +93,10 @@ private:
     bool live_ = false;  // registered in the world (false while a scene is being built)
 };
 
-template <class T> T* GameObject::GetComponentInChildren() const {
-    if (auto p = GetComponent<T>()) return p;
+template <class T> T* GameObject::FindInTree() const {
+    if (auto p = Find<T>()) return p;
     for (auto* ch : children_)
-        if (auto p = ch->GetComponentInChildren<T>()) return p;
+        if (auto p = ch->FindInTree<T>()) return p;
     return nullptr;
 }
 

@@ -18,16 +18,16 @@ void MeshBurst::Explode() {
     const std::string name = self.name + " burst";
     glm::vec3 color{1.0f};
     float volume = 1.0f;
-    if (const Shape* shape = self.GetComponent<Shape>()) {
+    if (const Shape* shape = self.Find<Shape>()) {
         color = shape->color;
-        const glm::vec3 s = glm::abs(shape->size * self.localScale);
+        const glm::vec3 s = glm::abs(shape->size * self.relativeScale);
         volume = s.x * s.y * s.z;
     }
     self.drawn = false;
 
     GameObject* burst = world().CreateObject(name);
-    burst->localPosition = at;
-    auto* p = burst->AddComponent<BurstPieces>();
+    burst->relativePosition = at;
+    auto* p = burst->Add<BurstPieces>();
     p->pieces = std::max(0, pieces);
     p->force = force;
     p->lifetime = pieceLifetime;

@@ -98,7 +98,7 @@ void CharacterBody::OnPhysicsStep() {
     object().SetPosition(state_.position);
     object().SetRotation(glm::angleAxis(glm::radians(state_.yawDeg), glm::vec3(0, 1, 0)));
     pitchDeg = state_.pitchDeg;
-    if (GameObject* v = view.get()) v->localRotation = glm::angleAxis(glm::radians(-pitchDeg), glm::vec3(1, 0, 0));
+    if (GameObject* v = view.get()) v->relativeRotation = glm::angleAxis(glm::radians(-pitchDeg), glm::vec3(1, 0, 0));
     verticalVelocity_ = state_.verticalVelocity;
     stamina = state_.stamina;
     cooldownLeft_ = state_.cooldownLeft;
@@ -174,8 +174,8 @@ void Notify(Collider& self, Collider& other, bool enter) {
     for (size_t i = 0; i < comps.size(); ++i) {
         auto c = comps[i];
         if (!c->created()) continue;
-        if (enter) c->OnTriggerEnter(other);
-        else c->OnTriggerStay(other);
+        if (enter) c->OnVolumeEntered(other);
+        else c->OnVolumeStay(other);
     }
 }
 }  // namespace

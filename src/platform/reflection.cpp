@@ -76,7 +76,7 @@ bool ComponentFromValue(const Value& v, const TypeInfo* want, ComponentRef& out)
         if (!*c) { out.reset(); return true; }
         if (want && want->isInstance && !want->isInstance(**c)) {
             // A component of another type on the same object stands for its sibling of the wanted type.
-            Component* sibling = (*c)->object().GetComponent(*want);
+            Component* sibling = (*c)->object().Find(*want);
             if (!sibling) return false;
             out = ComponentRef(sibling);
             return true;
@@ -86,7 +86,7 @@ bool ComponentFromValue(const Value& v, const TypeInfo* want, ComponentRef& out)
     }
     if (auto o = v.as<ObjectRef>()) {
         if (!*o) { out.reset(); return true; }
-        Component* c = want ? (*o)->GetComponent(*want) : ((*o)->components().empty() ? nullptr : (*o)->components()[0].get());
+        Component* c = want ? (*o)->Find(*want) : ((*o)->components().empty() ? nullptr : (*o)->components()[0].get());
         if (!c) return false;
         out = ComponentRef(c);
         return true;
@@ -148,7 +148,7 @@ bool ParseValue(std::string_view text, Kind kind, Value& out) {
     }
 }
 
-bool Binding::Invoke(std::string* error) const {
+bool Binding::Call(std::string* error) const {
     Component* c = target.get();
     if (!c) {
         if (error) *error = "the bound object is gone (" + op + ")";

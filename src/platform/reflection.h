@@ -164,7 +164,7 @@ struct Binding {
     std::string op;
     std::string arg;
     // Calls it; false (with a reason) when the target is gone or the operation does not fit.
-    bool Invoke(std::string* error = nullptr) const;
+    bool Call(std::string* error = nullptr) const;
 };
 
 template <> struct FieldTraits<Binding> {
@@ -238,14 +238,14 @@ private:
         else if constexpr (std::is_same_v<R, Sequence>) o.result = Kind::Sequence;
         else o.result = FieldTraits<std::decay_t<R>>::kind;
         o.call = [fn](Component& c, std::span<const Value> args, Value* result) -> bool {
-            return Invoke<R, A...>(static_cast<C&>(c), fn, args, result, std::index_sequence_for<A...>{});
+            return CallWith<R, A...>(static_cast<C&>(c), fn, args, result, std::index_sequence_for<A...>{});
         };
         info_.ops.push_back(std::move(o));
         return *this;
     }
 
     template <class R, class... A, class F, size_t... I>
-    static bool Invoke(C& c, const F& fn, std::span<const Value> args, Value* result, std::index_sequence<I...>) {
+    static bool CallWith(C& c, const F& fn, std::span<const Value> args, Value* result, std::index_sequence<I...>) {
         std::tuple<std::decay_t<A>...> converted;
         bool ok = args.size() >= sizeof...(A);
         ((ok = ok && FieldTraits<std::decay_t<A>>::From(args[I], std::get<I>(converted))), ...);

@@ -189,20 +189,20 @@ public:
             Error(where, std::string("\"") + key + "\" must be true or false");
             return def;
         };
-        obj->SetActive(flag("active", true));
+        obj->SetOn(flag("active", true));
         obj->drawn = flag("drawn", true);
         if (flag("keep", false)) obj->KeepAcrossLoads();
         glm::vec3 v;
         if (const json* position = j.Find("position")) {
-            if (ReadVec3(*position, v)) obj->localPosition = v;
+            if (ReadVec3(*position, v)) obj->relativePosition = v;
             else Error(where, "\"position\" must be [x, y, z]");
         }
         if (const json* rotation = j.Find("rotation")) {
-            if (ReadVec3(*rotation, v)) obj->localRotation = SceneLoader::EulerDegrees(v);
+            if (ReadVec3(*rotation, v)) obj->relativeRotation = SceneLoader::EulerDegrees(v);
             else Error(where, "\"rotation\" must be [x, y, z] in degrees");
         }
         if (const json* scale = j.Find("scale")) {
-            if (ReadVec3(*scale, v)) obj->localScale = v;
+            if (ReadVec3(*scale, v)) obj->relativeScale = v;
             else Error(where, "\"scale\" must be [x, y, z] or a number");
         }
         std::vector<Layers> list;
@@ -242,7 +242,7 @@ public:
             }
         if (cj.list.size() > 1)
             std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
-        Component* c = obj.AddComponent(*info);
+        Component* c = obj.Add(*info);
         std::shared_ptr<Component> sc = c->shared_from_this();
         for (const auto& [key, value] : keys) {
             if (*key == "type") continue;
@@ -331,10 +331,10 @@ public:
                     return true;
                 }
                 if (!c) {
-                    c = refType ? o->GetComponent(*refType) : (o->components().empty() ? nullptr : o->components()[0].get());
+                    c = refType ? o->Find(*refType) : (o->components().empty() ? nullptr : o->components()[0].get());
                     if (!c) { why = "object '" + id + "' has no " + (refType ? refType->name : std::string("component")); return false; }
                 } else if (refType && refType->isInstance && !refType->isInstance(*c)) {
-                    Component* sibling = c->object().GetComponent(*refType);
+                    Component* sibling = c->object().Find(*refType);
                     if (!sibling) { why = "'" + id + "' is not a " + refType->name; return false; }
                     c = sibling;
                 }
@@ -543,14 +543,14 @@ std::vector<std::shared_ptr<GameObject>> SceneLoader::Copy(World& world, const G
         dst->tag = src.tag;
         dst->layer = src.layer;
         dst->drawn = src.drawn;
-        dst->localPosition = src.localPosition;
-        dst->localRotation = src.localRotation;
-        dst->localScale = src.localScale;
-        dst->SetActive(src.activeSelf());
+        dst->relativePosition = src.relativePosition;
+        dst->relativeRotation = src.relativeRotation;
+        dst->relativeScale = src.relativeScale;
+        dst->SetOn(src.IsOn());
         if (parent) dst->SetParent(parent);
         for (auto& c : src.components()) {
             if (!c->type() || !c->type()->create) continue;
-            Component* nc = dst->AddComponent(*c->type());
+            Component* nc = dst->Add(*c->type());
             components[c.get()] = nc;
             pairs.emplace_back(c.get(), nc);
         }

@@ -35,9 +35,9 @@ void ApplyPose(Component& c, const PoseTarget& p, float amount, bool& warned) {
     }
     GameObject& o = c.object();
     if (p.kind == "move") {
-        o.localPosition = p.basePosition + p.offset * e;
+        o.relativePosition = p.basePosition + p.offset * e;
     } else if (p.kind == "turn") {
-        o.localRotation = glm::normalize(p.baseRotation * SceneLoader::EulerDegrees(p.offset * e));
+        o.relativeRotation = glm::normalize(p.baseRotation * SceneLoader::EulerDegrees(p.offset * e));
     } else if (!warned) {
         warned = true;
         DefaultLog().Error(std::string(c.typeName()) + " on " + o.Path() + ": unknown kind \"" + p.kind +
@@ -50,8 +50,8 @@ void ApplyPose(Component& c, const PoseTarget& p, float amount, bool& warned) {
 // ---------------------------------------------------------------- Tween
 
 void Tween::OnCreate() {
-    basePosition_ = object().localPosition;
-    baseRotation_ = object().localRotation;
+    basePosition_ = object().relativePosition;
+    baseRotation_ = object().relativeRotation;
 }
 
 void Tween::OnFirstFrame() {
@@ -108,8 +108,8 @@ void Tween::Describe(TypeBuilder<Tween>& t) {
 // ---------------------------------------------------------------- LoopTween
 
 void LoopTween::OnCreate() {
-    basePosition_ = object().localPosition;
-    baseRotation_ = object().localRotation;
+    basePosition_ = object().relativePosition;
+    baseRotation_ = object().relativeRotation;
 }
 
 void LoopTween::OnFirstFrame() {

@@ -10,7 +10,7 @@ namespace engine {
 WidgetRect Widget::ScreenRect() const {
     WidgetRect r{x, y, w, h};
     for (GameObject* o = object().parent(); o; o = o->parent())
-        if (auto* p = o->GetComponent<Widget>()) {
+        if (auto* p = o->Find<Widget>()) {
             r.x += p->x;
             r.y += p->y;
         }
@@ -55,7 +55,7 @@ void Button::Call(const std::vector<Binding>& bindings, const char* what) {
     ObjectRef owner(&object());
     for (const Binding& b : calls) {
         std::string error;
-        if (!b.Invoke(&error))
+        if (!b.Call(&error))
             DefaultLog().Error("button " + (owner ? owner->Path() : std::string("(removed)")) + " " + what + ": " +
                                error);
     }

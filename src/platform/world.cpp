@@ -88,10 +88,10 @@ void World::RunFrame(float frameSeconds) {
     const size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (o->destroyed_ || !o->IsOnInTree()) continue;
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component* c = o->components_[k].get();
-            if (c->started_ && o->activeInHierarchy()) c->OnFrame();
+            if (c->started_ && o->IsOnInTree()) c->OnFrame();
         }
     }
     // 6. sequences and delayed calls
@@ -108,10 +108,10 @@ void World::RunFirstFrameSteps() {
         bool any = false;
         for (size_t i = 0; i < objects_.size(); ++i) {
             GameObject* o = objects_[i].get();
-            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            if (o->destroyed_ || !o->IsOnInTree()) continue;
             for (size_t k = 0; k < o->components_.size(); ++k) {
                 Component* c = o->components_[k].get();
-                if (!c->created_ || c->started_ || !o->activeInHierarchy()) continue;
+                if (!c->created_ || c->started_ || !o->IsOnInTree()) continue;
                 c->started_ = true;
                 any = true;
                 c->OnFirstFrame();
@@ -130,10 +130,10 @@ void World::RunPhysicsSteps() {
         const size_t n = objects_.size();
         for (size_t i = 0; i < n; ++i) {
             GameObject* o = objects_[i].get();
-            if (o->destroyed_ || !o->activeInHierarchy()) continue;
+            if (o->destroyed_ || !o->IsOnInTree()) continue;
             for (size_t k = 0; k < o->components_.size(); ++k) {
                 Component* c = o->components_[k].get();
-                if (c->started_ && o->activeInHierarchy()) c->OnPhysicsStep();
+                if (c->started_ && o->IsOnInTree()) c->OnPhysicsStep();
             }
         }
         physics_->DetectTriggers();
@@ -188,21 +188,21 @@ void World::FreeDestroyed() {
     if (!pendingDestroy_.empty()) FreeDestroyed();
 }
 
-GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation) {
+GameObject* World::Clone(const GameObject& original, const glm::vec3& position, const glm::quat& rotation) {
     auto copies = SceneLoader::Copy(*this, original);
     if (copies.empty()) return nullptr;
     GameObject* root = copies.front().get();
-    root->localPosition = position;
-    root->localRotation = rotation;
+    root->relativePosition = position;
+    root->relativeRotation = rotation;
     for (auto& c : copies) Register(c);
-    if (root->activeInHierarchy()) root->BecameActive();
+    if (root->IsOnInTree()) root->BecameActive();
     return root;
 }
 
 Component* World::FindFirst(const TypeInfo& type) const {
     for (auto& o : objects_) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (auto c = o->GetComponent(type)) return c;
+        if (o->destroyed() || !o->IsOnInTree()) continue;
+        if (auto c = o->Find(type)) return c;
     }
     return nullptr;
 }
@@ -222,7 +222,7 @@ GameObject* World::FindByName(std::string_view name) const {
 
 GameObject* World::FindByTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (!o->destroyed() && o->activeInHierarchy() && o->tag == tag) return o.get();
+        if (!o->destroyed() && o->IsOnInTree() && o->tag == tag) return o.get();
     return nullptr;
 }
 
@@ -277,8 +277,8 @@ bool World::LoadSceneFromText(std::string_view name, std::string_view json) {
     return true;
 }
 
-std::shared_ptr<AsyncSceneLoad> World::LoadSceneAsync(std::string_view name) {
-    asyncLoad_ = std::make_shared<AsyncSceneLoad>();
+std::shared_ptr<BackgroundSceneLoad> World::LoadSceneInBackground(std::string_view name) {
+    asyncLoad_ = std::make_shared<BackgroundSceneLoad>();
     asyncLoad_->name = std::string(name);
     asyncBuild_.reset();
     return asyncLoad_;
@@ -306,7 +306,7 @@ void World::StepAsyncLoad() {
         load->progress = 0.9f;  // built and waiting to be let in
         return;
     }
-    if (!load->allowSceneActivation) return;
+    if (!load->switchAllowed) return;
     auto build = std::move(asyncBuild_);
     asyncLoad_.reset();
     Commit(std::move(*build), load->name);
@@ -337,23 +337,23 @@ void World::Commit(SceneBuild&& build, const std::string& name) {
     // step activated has already run its own.
     for (size_t i = first; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (o->destroyed_ || !o->IsOnInTree()) continue;
         for (size_t k = 0; k < o->components_.size(); ++k) {
             auto c = o->components_[k];
-            if (c->created_ || !o->activeInHierarchy()) continue;
+            if (c->created_ || !o->IsOnInTree()) continue;
             c->created_ = true;
             c->OnCreate();
         }
     }
     for (size_t i = first; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (o->destroyed_ || !o->IsOnInTree()) continue;
         for (size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->OnActivated();
     }
     settings_->RequestSave();
 }
 
-void World::UnloadUnusedAssets() {
+void World::FreeUnusedResources() {
     // Pictures and sounds belong to the desktop back end, which frees what no object refers to;
     // headless there is nothing to free.
 }
@@ -367,7 +367,7 @@ void World::SetAppPaused(bool paused) {
     const size_t n = objects_.size();
     for (size_t i = 0; i < n && i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        if (o->destroyed_ || !o->IsOnInTree()) continue;
         for (size_t k = 0; k < o->components_.size(); ++k)
             if (o->components_[k]->created_) o->components_[k]->OnAppPause(paused);
     }

@@ -31,11 +31,11 @@ struct WorldOptions {
 };
 
 // A scene loading in the background with its activation held back.
-struct AsyncSceneLoad {
+struct BackgroundSceneLoad {
     std::string name;
     float progress = 0.0f;   // 0 .. 0.9 while activation is held back, 1 when done
     bool isDone = false;
-    bool allowSceneActivation = true;
+    bool switchAllowed = true;
     bool failed = false;
 };
 
@@ -69,11 +69,11 @@ public:
     // ---- objects ----
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     void Destroy(GameObject* object);  // at the end of the frame; twice is harmless
-    GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation);
+    GameObject* Clone(const GameObject& original, const glm::vec3& position, const glm::quat& rotation);
     template <class T> T* FindFirst() const {
         for (auto& o : objects_) {
-            if (o->destroyed() || !o->activeInHierarchy()) continue;
-            if (auto c = o->GetComponent<T>()) return c;
+            if (o->destroyed() || !o->IsOnInTree()) continue;
+            if (auto c = o->Find<T>()) return c;
         }
         return nullptr;
     }
@@ -85,11 +85,11 @@ public:
 
     // ---- scenes ----
     void LoadScene(std::string_view name);  // replaces the scene at the start of the next frame
-    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<BackgroundSceneLoad> LoadSceneInBackground(std::string_view name);
     bool ApplyPendingLoad();                 // the console's "load": at once, between frames
     const std::string& sceneName() const { return sceneName_; }
     uint64_t sceneLoads() const { return sceneLoads_; }
-    void UnloadUnusedAssets();
+    void FreeUnusedResources();
     std::filesystem::path ResolveScenePath(std::string_view name) const;
     // Builds a scene from text (tests); false when it cannot be loaded.
     bool LoadSceneFromText(std::string_view name, std::string_view json);
@@ -143,7 +143,7 @@ private:
     std::mt19937_64 rng_;
     std::string sceneName_;
     std::string pendingScene_;
-    std::shared_ptr<AsyncSceneLoad> asyncLoad_;
+    std::shared_ptr<BackgroundSceneLoad> asyncLoad_;
     std::unique_ptr<SceneBuild> asyncBuild_;
     std::vector<std::string> openedUrls_;
     double gameTime_ = 0, realTime_ = 0, physicsAccumulator_ = 0;

@@ -14,8 +14,8 @@ void GameAnalyticsController::OnCreate() {
     engine::SetKeptInstance(engine::TypeRegistry::Get().Of<GameAnalyticsController>(), this);
     object().KeepAcrossLoads();
     // Checks complete on a worker thread; the pump settles them by the end of each frame.
-    if (!object().GetComponent<engine::analytics::AnalyticsServicePump>())
-        object().AddComponent<engine::analytics::AnalyticsServicePump>();
+    if (!object().Find<engine::analytics::AnalyticsServicePump>())
+        object().Add<engine::analytics::AnalyticsServicePump>();
 }
 
 void GameAnalyticsController::OnFirstFrame() {

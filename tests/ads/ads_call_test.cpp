@@ -162,7 +162,7 @@ TEST_F(AdsFixture, OnTheMenuTheCoinDisplayShowsTheNewTotalRightAfterACoinReward)
     Start(std::string(kFacade) + R"(,
         {"id": "menu", "name": "Menu", "components": [{"type": "MainMenuControllerStack", "totalCoinsText": "@coins"}]},
         {"id": "coins", "name": "Coins", "components": [{"type": "Label"}]})");
-    auto* coinsText = w.FindByName("Coins")->GetComponent<engine::Label>();
+    auto* coinsText = w.FindByName("Coins")->Find<engine::Label>();
     const int coins = DataController::GetCoins();
     AdsCall::Instance()->CoinsRewardClicked(300);
     Frames(1);

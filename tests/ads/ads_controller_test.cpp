@@ -440,7 +440,7 @@ TEST(AdsControllerLife, ASecondManagerRemovesItselfAndTheNetworksStartOnce) {
     testing_support::Frames(w, 3);
     int managers = 0;
     for (const auto& o : w.objects())
-        if (!o->destroyed() && o->GetComponent<AdsController>()) ++managers;
+        if (!o->destroyed() && o->Find<AdsController>()) ++managers;
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(AdsController::Instance(), first);
     const auto& calls = engine::ads::Fallback().calls();

@@ -68,7 +68,7 @@ TEST(FrameView, APlayingCutsceneDrivesTheCameraAndCaption) {
         {"name": "Cut", "components": [{"type": "CutscenePlayer", "length": 2,
           "pathTimes": [0, 2], "pathPositions": [[0, 2, -4], [0, 2, 4]], "pathLookAts": [[0, 0, 10], [0, 0, 10]],
           "captionTimes": [0.5], "captionTexts": ["Someone is in the house."]}]}]})"));
-    auto* cut = w.FindByName("Cut")->GetComponent<engine::CutscenePlayer>();
+    auto* cut = w.FindByName("Cut")->Find<engine::CutscenePlayer>();
     cut->Play();
     testing_support::Frames(w, 60);  // one second in
 
@@ -108,7 +108,7 @@ TEST(FrameView, ThePlayersTorchShinesFromTheEyeWhereTheViewPoints) {
     EXPECT_EQ(lamp.color, glm::vec3(2, 1, 1));
     EXPECT_EQ(v.ambient, desktop::kBaseAmbient + glm::vec3(0.1f, 0.1f, 0.2f));
 
-    w.FindByName("Torch")->SetActive(false);  // switched off
+    w.FindByName("Torch")->SetOn(false);  // switched off
     EXPECT_EQ(GatherFrame(w, {}).lights.size(), 1u);
 }
 
@@ -130,7 +130,7 @@ TEST(FrameView, DestinationsGlowAndBurstsFlyAsPieces) {
         return i.mesh == MeshKind::Box && !i.glow && i.emission == glm::vec3(0);
     });
     EXPECT_EQ(pieces, 7);
-    auto* b = w.FindByName("Burst")->GetComponent<engine::BurstPieces>();
+    auto* b = w.FindByName("Burst")->Find<engine::BurstPieces>();
     bool found = false;
     for (const auto& i : v.items) found = found || glm::length(Where(i.model) - b->PiecePosition(3)) < 1e-4f;
     EXPECT_TRUE(found);
@@ -141,7 +141,7 @@ TEST(FrameView, FiguresAreBuiltFromPiecesAtTheirFeet) {
     ASSERT_TRUE(w.LoadSceneFromText("Figures", R"({"objects": [
         {"name": "Ghost", "position": [0, 0, 3], "components": [{"type": "Shape", "kind": "figure", "figure": "ghost"}]},
         {"name": "Bat", "position": [1, 2, 3], "components": [{"type": "Shape", "kind": "figure", "figure": "bat", "size": [2, 2, 2]}]}]})"));
-    w.FindByName("Bat")->SetActive(false);
+    w.FindByName("Bat")->SetOn(false);
     const FrameView ghost = GatherFrame(w, {});
     ASSERT_GT(ghost.items.size(), 5u);
     float top = 0, bottom = 10;
@@ -154,8 +154,8 @@ TEST(FrameView, FiguresAreBuiltFromPiecesAtTheirFeet) {
     EXPECT_LT(bottom, 0.8f);
     EXPECT_GT(Count(ghost, true), 0u);  // her eyes glow
 
-    w.FindByName("Ghost")->SetActive(false);
-    w.FindByName("Bat")->SetActive(true);
+    w.FindByName("Ghost")->SetOn(false);
+    w.FindByName("Bat")->SetOn(true);
     const FrameView bat = GatherFrame(w, {});
     ASSERT_FALSE(bat.items.empty());
     for (const auto& i : bat.items) EXPECT_LT(glm::length(Where(i.model) - glm::vec3(1, 2, 3)), 1.0f);

@@ -98,7 +98,7 @@ TEST(UiLayout, ThePointerPressesTheButtonUnderItUnlessSomethingCoversIt) {
     EXPECT_EQ(desktop::FindNamedButton(items, "ActionButton"), second);
     second->interactable = false;
     EXPECT_EQ(desktop::FindNamedButton(items, "ActionButton"), first);
-    first->object().SetActive(false);
+    first->object().SetOn(false);
     EXPECT_EQ(desktop::FindNamedButton(LayoutWidgets(w, ScreenMap::ForWindow(1280, 720)), "ActionButton"), nullptr);
 }
 
@@ -114,7 +114,7 @@ TEST(UiLayout, AScrollViewShiftsItsContentByItsPositionAndClipsIt) {
          "children": [{"id": "content", "name": "Content", "children": [
             {"name": "L1", "components": [{"type": "Button", "x": 0, "y": 10, "w": 100, "h": 100}]},
             {"name": "L10", "components": [{"type": "Button", "x": 900, "y": 10, "w": 100, "h": 100}]}]}]}]})"));
-    auto* sv = w.FindByName("Levels")->GetComponent<engine::ScrollView>();
+    auto* sv = w.FindByName("Levels")->Find<engine::ScrollView>();
     EXPECT_FLOAT_EQ(desktop::ScrollOverflow(*sv), 600.0f);
     sv->SetHorizontalPosition(1.0f);
     const auto items = LayoutWidgets(w, ScreenMap::ForWindow(1280, 720));

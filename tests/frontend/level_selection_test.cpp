@@ -26,7 +26,7 @@ protected:
     LevelSelectionController& levels() { return m.Get<LevelSelectionController>("Levels"); }
     engine::Image& Img(int chapter, int l) { return m.Get<engine::Image>(Level(chapter, l).c_str()); }
     bool Playable(int chapter, int l) { return m.Get<engine::Button>(Level(chapter, l).c_str()).interactable; }
-    bool BuyShown(int chapter, int l) { return m.Obj(Buy(chapter, l).c_str()).activeSelf(); }
+    bool BuyShown(int chapter, int l) { return m.Obj(Buy(chapter, l).c_str()).IsOn(); }
     // The one level of a chapter that shines, and that only it shines.
     void ExpectShineOnly(int chapter, int l) {
         for (int i = 0; i < 10; ++i) EXPECT_EQ(Img(chapter, i).material, i == l ? "shine" : "") << chapter << "/" << i;
@@ -50,7 +50,7 @@ TEST_F(LevelSelectionTest, FirstStartUnlocksLevelZeroOfBothChaptersAndOffersLeve
         ExpectShineOnly(c, 0);
     }
     EXPECT_EQ(log.infos, std::vector<std::string>{"0"});
-    EXPECT_FALSE(m.Obj("Warning").activeSelf());
+    EXPECT_FALSE(m.Obj("Warning").IsOn());
 }
 
 TEST_F(LevelSelectionTest, LastUnlockedIsTheHighestAndAFullChapterOffersNothing) {
@@ -81,10 +81,10 @@ TEST_F(LevelSelectionTest, BuyingWithCoinsNeedsTheWholePrice) {
         EXPECT_EQ(fresh.world().settings().GetInt("Mode0Level1", 0), c.bought ? 1 : 0) << label;
         EXPECT_EQ(fresh.Get<engine::Button>("Level1_1").interactable, c.bought) << label;
         EXPECT_EQ(fresh.Get<engine::Label>("Coins").text, std::to_string(c.left)) << label;
-        EXPECT_EQ(fresh.Obj("Warning").activeSelf(), !c.bought) << label;
+        EXPECT_EQ(fresh.Obj("Warning").IsOn(), !c.bought) << label;
         if (c.bought) {
             EXPECT_EQ(fresh.world().settings().GetInt("TotalCoins", -1), c.left) << label;
-            EXPECT_TRUE(fresh.Obj("Buy1_2").activeSelf()) << label;
+            EXPECT_TRUE(fresh.Obj("Buy1_2").IsOn()) << label;
         }
     }
 }
@@ -101,13 +101,13 @@ TEST_F(LevelSelectionTest, WarningRunsOnceWhilePressedAgainAndCanRunAfterItEnds)
     // Out after 0.5 s + 1 s, back in another 0.5 s, counted from the first press.
     Frames(m.world(), 2, 0.25f);
     EXPECT_EQ(warning.direction, -1);
-    EXPECT_TRUE(m.Obj("Warning").activeSelf());
+    EXPECT_TRUE(m.Obj("Warning").IsOn());
     Frames(m.world(), 2, 0.25f);
-    EXPECT_FALSE(m.Obj("Warning").activeSelf());
+    EXPECT_FALSE(m.Obj("Warning").IsOn());
     EXPECT_FALSE(levels().WarningRunning());
 
     levels().PurchaseByCoins();
-    EXPECT_TRUE(m.Obj("Warning").activeSelf());
+    EXPECT_TRUE(m.Obj("Warning").IsOn());
     EXPECT_TRUE(levels().WarningRunning());
 }
 

@@ -28,7 +28,7 @@ protected:
         for (auto& p : stack().panelsStack) out.push_back(p ? p->name : "?");
         return out;
     }
-    bool Shown(const char* name) { return m.Obj(name).activeSelf(); }
+    bool Shown(const char* name) { return m.Obj(name).IsOn(); }
     float Bar() { return m.Get<engine::Image>("Bar").fill; }
 
     MenuWorld m;

@@ -145,7 +145,7 @@ struct MenuWorld {
     }
     engine::World& world() { return *w; }
     engine::GameObject& Obj(const char* name) { return *w->FindByName(name); }
-    template <class T> T& Get(const char* name) { return *Obj(name).GetComponent<T>(); }
+    template <class T> T& Get(const char* name) { return *Obj(name).Find<T>(); }
 };
 
 }  // namespace menu_fixture

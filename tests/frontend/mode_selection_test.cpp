@@ -32,14 +32,14 @@ TEST_F(ModesTest, FirstStartUnlocksChapterZeroAndShinesItWithoutAMarker) {
     EXPECT_EQ(m.world().settings().GetInt("CurrentModeUnlocked0", 0), 1);
     EXPECT_EQ(Button(0).sprite, "unlocked");
     EXPECT_EQ(Button(1).sprite, "locked");
-    EXPECT_TRUE(m.Obj("ModeText0").activeSelf());
-    EXPECT_FALSE(m.Obj("ModeText1").activeSelf());
+    EXPECT_TRUE(m.Obj("ModeText0").IsOn());
+    EXPECT_FALSE(m.Obj("ModeText1").IsOn());
     EXPECT_EQ(Button(0).material, "shine");
-    EXPECT_EQ(Marker(0).GetComponent<engine::Image>()->material, "shine");
+    EXPECT_EQ(Marker(0).Find<engine::Image>()->material, "shine");
     EXPECT_EQ(Button(1).material, "");
-    EXPECT_FALSE(Marker(0).activeSelf());
-    EXPECT_FALSE(Marker(1).activeSelf());
-    EXPECT_FALSE(m.Obj("UnlockAd").activeSelf());
+    EXPECT_FALSE(Marker(0).IsOn());
+    EXPECT_FALSE(Marker(1).IsOn());
+    EXPECT_FALSE(m.Obj("UnlockAd").IsOn());
 }
 
 TEST_F(ModesTest, LockedChapterBecomesCurrentAndOffersTheAdButOpensNothing) {
@@ -47,16 +47,16 @@ TEST_F(ModesTest, LockedChapterBecomesCurrentAndOffersTheAdButOpensNothing) {
     modes().SelectMode(1);
     EXPECT_EQ(CurrentMode(), 1);
     EXPECT_EQ(m.world().settings().GetInt("GetModeClickedFirstTime", 0), 1);
-    EXPECT_FALSE(m.Obj("LoadingScreen").activeSelf());
+    EXPECT_FALSE(m.Obj("LoadingScreen").IsOn());
     EXPECT_EQ(Button(1).material, "");  // the highlight stays where it was
-    EXPECT_FALSE(Marker(1).activeSelf());
-    EXPECT_TRUE(m.Obj("UnlockAd").activeSelf());
+    EXPECT_FALSE(Marker(1).IsOn());
+    EXPECT_TRUE(m.Obj("UnlockAd").IsOn());
 
     modes().SelectMode(0);
     EXPECT_EQ(CurrentMode(), 0);
-    EXPECT_TRUE(Marker(0).activeSelf());
-    EXPECT_FALSE(m.Obj("UnlockAd").activeSelf());
-    EXPECT_TRUE(m.Obj("LoadingScreen").activeSelf());
+    EXPECT_TRUE(Marker(0).IsOn());
+    EXPECT_FALSE(m.Obj("UnlockAd").IsOn());
+    EXPECT_TRUE(m.Obj("LoadingScreen").IsOn());
     Frames(m.world(), 8, 0.25f);
     EXPECT_EQ(Top(), "Panel3");
 }
@@ -65,17 +65,17 @@ TEST_F(ModesTest, ShineIsOnlyEverAddedAndChapterTwoOpensItsOwnPanel) {
     m.world().settings().SetInt("CurrentModeUnlocked1", 1);
     Load();
     modes().SelectMode(1);
-    EXPECT_TRUE(Marker(1).activeSelf());
+    EXPECT_TRUE(Marker(1).IsOn());
     EXPECT_EQ(Button(1).material, "shine");
     Frames(m.world(), 8, 0.25f);
     EXPECT_EQ(Top(), "Panel9");
 
     modes().SelectMode(0);
-    EXPECT_TRUE(Marker(0).activeSelf());
-    EXPECT_FALSE(Marker(1).activeSelf());
+    EXPECT_TRUE(Marker(0).IsOn());
+    EXPECT_FALSE(Marker(1).IsOn());
     EXPECT_EQ(Button(0).material, "shine");
     EXPECT_EQ(Button(1).material, "shine");
-    EXPECT_EQ(Marker(1).GetComponent<engine::Image>()->material, "shine");
+    EXPECT_EQ(Marker(1).Find<engine::Image>()->material, "shine");
 }
 
 TEST_F(ModesTest, RewardUnlocksTheChapterPressedLast) {
@@ -86,8 +86,8 @@ TEST_F(ModesTest, RewardUnlocksTheChapterPressedLast) {
     modes().UnlockModeReward();
     EXPECT_EQ(m.world().settings().GetInt("CurrentModeUnlocked1", 0), 1);
     EXPECT_EQ(Button(1).sprite, "unlocked");
-    EXPECT_TRUE(m.Obj("ModeText1").activeSelf());
-    EXPECT_FALSE(m.Obj("UnlockAd").activeSelf());
+    EXPECT_TRUE(m.Obj("ModeText1").IsOn());
+    EXPECT_FALSE(m.Obj("UnlockAd").IsOn());
 }
 
 TEST_F(ModesTest, ChapterIndexOutsideTheButtonsLogsOneErrorAndKeepsTheCurrentChapter) {
@@ -96,7 +96,7 @@ TEST_F(ModesTest, ChapterIndexOutsideTheButtonsLogsOneErrorAndKeepsTheCurrentCha
     modes().SelectMode(2);
     EXPECT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(CurrentMode(), -1);
-    EXPECT_FALSE(m.Obj("LoadingScreen").activeSelf());
+    EXPECT_FALSE(m.Obj("LoadingScreen").IsOn());
 }
 
 }  // namespace

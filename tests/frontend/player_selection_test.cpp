@@ -21,7 +21,7 @@ protected:
         m.world().RunFrame(0.25f);
     }
     PlayerSelectionController& players() { return m.Get<PlayerSelectionController>("Players"); }
-    bool On(const std::string& name) { return m.Obj(name.c_str()).activeSelf(); }
+    bool On(const std::string& name) { return m.Obj(name.c_str()).IsOn(); }
     // The four controls of character i read as owned (true) or locked (false), and agree.
     void ExpectOwned(int i, bool owned) {
         const std::string s = std::to_string(i);
@@ -69,7 +69,7 @@ TEST_F(PlayersTest, BuyingReadsTheStoredBalanceDirectly) {
         const std::string label = std::to_string(c.stored.value_or(-1)) + "/" + std::to_string(c.player);
         auto& s = fresh.world().settings();
         EXPECT_EQ(s.GetInt("PlayerUnlocked" + std::to_string(c.player), 0) == 3, c.bought) << label;
-        EXPECT_EQ(fresh.Obj(("select" + std::to_string(c.player)).c_str()).activeSelf(), c.bought) << label;
+        EXPECT_EQ(fresh.Obj(("select" + std::to_string(c.player)).c_str()).IsOn(), c.bought) << label;
         auto* top = fresh.Get<MainMenuControllerStack>("Stack").TopPanel();
         EXPECT_EQ(top->name, c.bought ? "Panel0" : "Panel5") << label;
         EXPECT_EQ(log.infos, c.bought ? std::vector<std::string>{} : std::vector<std::string>{"no money "}) << label;

@@ -38,7 +38,7 @@ protected:
     }
     MainMenuController& menu() { return m.Get<MainMenuController>("Menu"); }
     std::vector<bool> Shown() {
-        return {m.Obj("MainMenuPanel").activeSelf(), m.Obj("LevelsPanel").activeSelf(), m.Obj("SettingsPanel").activeSelf()};
+        return {m.Obj("MainMenuPanel").IsOn(), m.Obj("LevelsPanel").IsOn(), m.Obj("SettingsPanel").IsOn()};
     }
     std::vector<bool> Playable() {
         std::vector<bool> out;
@@ -84,7 +84,7 @@ TEST_F(SimpleMenuTest, PlayStoresTheLevelAndTheLoaderWaitsForAFullBar) {
     Load();
     menu().LoadGamePlay(4);
     EXPECT_EQ(m.world().settings().GetInt("CurrentLevel", -1), 4);
-    EXPECT_TRUE(m.Obj("LoadingScreen").activeSelf());
+    EXPECT_TRUE(m.Obj("LoadingScreen").IsOn());
     // The tiny scene is ready within two frames; the switch still waits for 1 / 0.3 s of bar.
     const double waited = SecondsUntilSceneChanges();
     EXPECT_EQ(m.world().sceneName(), "Gameplay");

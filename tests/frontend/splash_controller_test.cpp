@@ -23,13 +23,13 @@ std::vector<float> RunSplash(MenuWorld& m, float duration, float start, float en
     EXPECT_TRUE(m.world().LoadSceneFromText("Splash", SplashJson(duration, start, end)));
     std::vector<float> seen;
     for (int i = 0; i < 100 && m.world().sceneName() == "Splash"; ++i) {
-        const float before = m.world().FindByName("Bar")->GetComponent<engine::Slider>()->value;
+        const float before = m.world().FindByName("Bar")->Find<engine::Slider>()->value;
         m.world().RunFrame(dt);
         if (m.world().sceneName() != "Splash") {
             seen.push_back(before);
             break;
         }
-        seen.push_back(m.world().FindByName("Bar")->GetComponent<engine::Slider>()->value);
+        seen.push_back(m.world().FindByName("Bar")->Find<engine::Slider>()->value);
     }
     return seen;
 }
@@ -61,7 +61,7 @@ TEST(SplashTest, NoFillTimeSetsTheEndAtOnceAndLoadsOnTheNextFrame) {
         MenuWorld m;
         ASSERT_TRUE(m.world().LoadSceneFromText("Splash", SplashJson(duration, 0.0f, 1.0f)));
         m.world().RunFrame(0.25f);
-        EXPECT_EQ(m.world().FindByName("Bar")->GetComponent<engine::Slider>()->value, 1.0f) << duration;
+        EXPECT_EQ(m.world().FindByName("Bar")->Find<engine::Slider>()->value, 1.0f) << duration;
         m.world().RunFrame(0.25f);
         EXPECT_EQ(m.world().sceneName(), "MainMenu") << duration;
     }

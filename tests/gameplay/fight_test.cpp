@@ -63,7 +63,7 @@ protected:
 
 TEST_F(FightTest, StartUpHidesTheFightPiecesAndEnableShowsThem) {
     StartFight();
-    EXPECT_TRUE(Obj("PlayerUI")->activeSelf());
+    EXPECT_TRUE(Obj("PlayerUI")->IsOn());
     EXPECT_FALSE(Obj("PlayerUI")->drawn);
     for (const char* off : {"Axe", "AttackButton", "HealthBar", "Damage", "GhostBar"}) EXPECT_FALSE(Active(off)) << off;
 

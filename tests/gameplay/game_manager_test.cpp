@@ -19,7 +19,7 @@ protected:
         std::vector<std::string> out;
         for (int c = 0; c < 2; ++c)
             for (auto* root : Obj(c == 0 ? "Chapter1" : "Chapter2")->children())
-                if (root->activeInHierarchy()) out.push_back(std::to_string(c) + ":" + root->name);
+                if (root->IsOnInTree()) out.push_back(std::to_string(c) + ":" + root->name);
         return out;
     }
 };

@@ -139,11 +139,11 @@ protected:
     }
     template <class T> T* Get(const char* name) {
         engine::GameObject* o = Obj(name);
-        return o ? o->GetComponent<T>() : nullptr;
+        return o ? o->Find<T>() : nullptr;
     }
     bool Active(const char* name) {
         engine::GameObject* o = Obj(name);
-        return o && o->activeInHierarchy();
+        return o && o->IsOnInTree();
     }
     std::string Text(const char* name) {
         auto* label = Get<engine::Label>(name);

@@ -76,8 +76,8 @@ void LiveAndDie(const fs::path& data, Pace pace, Ms killAfter, KillReport& repor
     if (fs::exists(data / "settings.dat.tmp") || fs::exists(data / "settings.dat.bak.tmp")) ++report.midSave;
     const SavedState saved = ReadSaved(data);
     SCOPED_TRACE("kill " + std::to_string(report.kills) + " after " + std::to_string(killAfter.count()) + " ms");
-    if (report.fileSeen) ASSERT_TRUE(saved.fileExists) << "settings.dat is gone";
-    if (saved.fileExists) ASSERT_TRUE(saved.loadedCleanly) << saved.log;
+    if (report.fileSeen) { ASSERT_TRUE(saved.fileExists) << "settings.dat is gone"; }
+    if (saved.fileExists) { ASSERT_TRUE(saved.loadedCleanly) << saved.log; }
     report.fileSeen = saved.fileExists;
     // A counter that only grows, at a value the game really reached, from one save, not a mix.
     ASSERT_GE(saved.coins, before);

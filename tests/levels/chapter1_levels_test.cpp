@@ -244,7 +244,7 @@ TEST_F(ChapterOneTest, TimedLevelsRunTheirOwnCountdown) {
         Run(1.0f);
         EXPECT_NE(Text("TimerText"), c.shownAtStart);
         const std::string shown = Text("TimerText");
-        (c.chapter == 0 ? gm().mode1Levels : gm().mode2Levels)[c.level]->SetActive(false);
+        (c.chapter == 0 ? gm().mode1Levels : gm().mode2Levels)[c.level]->SetOn(false);
         Run(2.0f);
         EXPECT_EQ(Text("TimerText"), shown);
     }

@@ -26,7 +26,7 @@ protected:
     std::vector<engine::GameObject*> AllActive(const std::string& name) {
         std::vector<engine::GameObject*> out;
         for (auto& o : w().objects())
-            if (o->name == name && !o->destroyed() && o->activeInHierarchy()) out.push_back(o.get());
+            if (o->name == name && !o->destroyed() && o->IsOnInTree()) out.push_back(o.get());
         return out;
     }
 };
@@ -109,7 +109,7 @@ TEST_F(BatLevelTest, ABatThatReachesThePlayerBitesOnceAndFailsTheLevel) {
     StartBats(Bat("Bat1", "[5, 1.5, 10]", true), R"("@Bat1")", 3);
     engine::ObjectRef bat(Obj("Bat1"));
     Run(0.75f);  // the opening cutscene hides the player: the bat waits
-    EXPECT_FALSE(Obj("Bat1")->GetComponent<FlyingBat>()->flying);
+    EXPECT_FALSE(Obj("Bat1")->Find<FlyingBat>()->flying);
     EXPECT_EQ(glm::length(Obj("Bat1")->Position() - glm::vec3(5, 1.5f, 10)), 0.0f);
 
     Run(3.0f);
@@ -130,8 +130,8 @@ TEST_F(ChapterTwoTest, TheFirstQuestionLevelSwapsItsCharactersAndShowsThePanel) 
     scene.rootChildren = R"({"name": "Actor", "id": "actor", "active": false}, {"name": "Guest", "id": "guest"},
                             {"name": "Panel", "id": "panel"})";
     Start(scene);
-    EXPECT_TRUE(Obj("Actor")->activeSelf());
-    EXPECT_FALSE(Obj("Guest")->activeSelf());
+    EXPECT_TRUE(Obj("Actor")->IsOn());
+    EXPECT_FALSE(Obj("Guest")->IsOn());
     EXPECT_FALSE(Active("Panel"));
     EXPECT_EQ(PlayingCutscene(), 14);
 
@@ -166,7 +166,7 @@ TEST_F(ChapterTwoTest, TheSecondQuestionLevelShowsThePanelAfterItsCutsceneAndThe
     Press("Panel");
     EXPECT_EQ(PlayingCutscene(), 16);
     Run(1.0f);
-    EXPECT_TRUE(Obj("Panel")->activeSelf());
+    EXPECT_TRUE(Obj("Panel")->IsOn());
     EXPECT_TRUE(CompletedAfterWait());
 }
 
@@ -187,7 +187,7 @@ TEST_F(ChapterTwoTest, TheThirdQuestionLevelTakesTheControlsAndItsPanelPlaysTheC
     EXPECT_FALSE(Active("ControlButtons"));
 
     Press("Panel");
-    EXPECT_FALSE(Obj("Panel")->activeSelf());
+    EXPECT_FALSE(Obj("Panel")->IsOn());
     EXPECT_EQ(PlayingCutscene(), 18);
     Run(1.0f);
     EXPECT_TRUE(CompletedAfterWait());

@@ -16,7 +16,7 @@ TEST_F(CutSceneControllerTest, PlayingHidesThePlayerAndInterfaceAndTheEndBringsT
     scene.level = 5;  // a level without a cutscene row
     scene.rootComponents = Script("Level6Controller");
     Start(scene);
-    Obj("Marker")->SetActive(false);
+    Obj("Marker")->SetOn(false);
 
     CutSceneController::Instance()->StartCutScene(7);
     for (const char* hidden : {"Player", "Canvas", "ControlButtons", "Marker"}) EXPECT_FALSE(Active(hidden)) << hidden;
@@ -107,8 +107,8 @@ TEST_F(CutSceneControllerTest, TheEndOfACutsceneActsByChapterLevelAndStage) {
         scene.rootChildren = R"({"name": "Panel", "id": "panel", "active": false})";
         Start(scene);
         StopCutscenes();
-        Obj("D1")->SetActive(false);
-        Obj("Panel")->SetActive(false);
+        Obj("D1")->SetOn(false);
+        Obj("Panel")->SetOn(false);
         PutPlayer(away);
         gm().levelStage = c.stage;
 

@@ -202,11 +202,11 @@ protected:
     }
     template <class T> T* Get(const std::string& name) {
         engine::GameObject* o = Obj(name);
-        return o ? o->GetComponent<T>() : nullptr;
+        return o ? o->Find<T>() : nullptr;
     }
     bool Active(const std::string& name) {
         engine::GameObject* o = Obj(name);
-        return o && !o->destroyed() && o->activeInHierarchy();
+        return o && !o->destroyed() && o->IsOnInTree();
     }
     std::string Text(const std::string& name) {
         auto* label = Get<engine::Label>(name);
@@ -231,8 +231,8 @@ protected:
     // Leaves a cutscene without its end call: the level stays at its stage.
     void BackToPlay() {
         StopCutscenes();
-        for (const char* shown : {"Player", "Canvas", "ControlButtons"}) Obj(shown)->SetActive(true);
-        Obj("Cutscenes")->SetActive(false);
+        for (const char* shown : {"Player", "Canvas", "ControlButtons"}) Obj(shown)->SetOn(true);
+        Obj("Cutscenes")->SetOn(false);
     }
     // Walks the player into destination volume D0 or D1 (one frame), and back out to the origin.
     void EnterDestination(int index) {

@@ -15,7 +15,7 @@ protected:
     RaycastController& ray() { return *RaycastController::Instance(); }
     engine::GameObject* Targeted() { return ray().rayCastObject.get(); }
     engine::GameObject* TargetedDoor() { return ray().rayCastDoorObject.get(); }
-    void Show(const char* name, bool shown) { Obj(name)->SetActive(shown); }
+    void Show(const char* name, bool shown) { Obj(name)->SetOn(shown); }
 };
 
 TEST_F(RaycastControllerTest, WhatTheRayRestsOnDecidesTheButtonsAndWhatIsKept) {
@@ -177,8 +177,8 @@ TEST_F(RaycastControllerTest, UsingAnItemActsByChapterLevelAndTag) {
         ray().Pickup();
 
         // A cutscene hides the whole interface; the button's own flag is what the row keeps.
-        EXPECT_EQ(!item->activeSelf() || item->destroyed(), c.itemHidden);
-        EXPECT_EQ(Obj("ActionButton")->activeSelf(), c.buttonKept);
+        EXPECT_EQ(!item->IsOn() || item->destroyed(), c.itemHidden);
+        EXPECT_EQ(Obj("ActionButton")->IsOn(), c.buttonKept);
         EXPECT_EQ(Targeted() == item, c.itemKept);
         EXPECT_EQ(PlayingCutscene(), c.effect == Effect::Cutscene ? c.cutscene : -1);
         EXPECT_EQ(Active("TorchBtn"), c.effect == Effect::TorchButton);
@@ -208,8 +208,8 @@ TEST_F(RaycastControllerTest, TheTorchIsNotResetSoASecondPressRepeatsTheLightsOu
     LookAhead();
     Get<engine::Button>("ActionButton")->Press();
     EXPECT_FALSE(Active("Lamp"));
-    Obj("Lamp")->SetActive(true);
-    Obj("TorchBtn")->SetActive(false);
+    Obj("Lamp")->SetOn(true);
+    Obj("TorchBtn")->SetOn(false);
     Get<engine::Button>("ActionButton")->Press();  // the same frame: the item is still targeted
     EXPECT_FALSE(Active("Lamp"));
     EXPECT_TRUE(Active("TorchBtn"));

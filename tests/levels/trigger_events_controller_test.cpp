@@ -79,9 +79,9 @@ TEST_F(TriggerEventsTest, EnteringADestinationPlaysItsSoundAndActsByChapterLevel
         scene.extraObjects = DestinationVolume("Zone", kZone);
         Start(scene);
         BackToPlay();
-        Obj("D0")->SetActive(true);
-        Obj("D1")->SetActive(false);
-        Obj("Panel")->SetActive(false);
+        Obj("D0")->SetOn(true);
+        Obj("D1")->SetOn(false);
+        Obj("Panel")->SetOn(false);
         gm().levelStage = c.stage;
         log_.infos.clear();
 

@@ -37,7 +37,7 @@ protected:
     template <class T> T* Get(const char* name) {
         GameObject* o = w.FindByName(name);
         EXPECT_NE(o, nullptr) << name;
-        return o ? o->GetComponent<T>() : nullptr;
+        return o ? o->Find<T>() : nullptr;
     }
     static void ExpectNear(const glm::vec3& got, const glm::vec3& want) {
         EXPECT_NEAR(got.x, want.x, 1e-4f);
@@ -99,7 +99,7 @@ TEST_F(ComponentsTest, FractionFieldsStayWithinZeroAndOneOnEveryWritePath) {
 // ---------------------------------------------------------------- audio
 
 TEST_F(ComponentsTest, SoundPlaysForClipLengthOverPitchOfRealTimeWhileGameTimeIsFrozen) {
-    auto* a = w.CreateObject("sound")->AddComponent<AudioSource>();
+    auto* a = w.CreateObject("sound")->Add<AudioSource>();
     a->clipLength = 1.0f;
     w.timeScale = 0.0f;
     for (auto [pitch, frames] : {std::pair{1.0f, 4}, {2.0f, 2}, {0.5f, 8}}) {
@@ -117,7 +117,7 @@ TEST_F(ComponentsTest, SoundPlaysForClipLengthOverPitchOfRealTimeWhileGameTimeIs
 }
 
 TEST_F(ComponentsTest, SoundLoopsPausesResumesAndRestarts) {
-    auto* a = w.CreateObject("sound")->AddComponent<AudioSource>();
+    auto* a = w.CreateObject("sound")->Add<AudioSource>();
     a->clipLength = 1.0f;
     a->loop = true;
     a->Play();
@@ -165,33 +165,33 @@ TEST_F(ComponentsTest, TweenMovesForwardBackwardAndRestartsFromItsBasePose) {
     Load(R"({"objects": [{"name": "door", "position": [1, 2, 3], "components": [
         {"type": "Tween", "kind": "move", "offset": [4, 0, 0], "duration": 1}]}]})");
     GameObject* door = w.FindByName("door");
-    auto* t = door->GetComponent<Tween>();
+    auto* t = door->Find<Tween>();
     Value result;
     ASSERT_TRUE(CallOperation(*t, "Duration", {}, nullptr, &result));
     EXPECT_EQ(*result.as<float>(), 1.0f);
 
     Frames(2);
-    ExpectNear(door->localPosition, {1, 2, 3});  // not playing yet
+    ExpectNear(door->relativePosition, {1, 2, 3});  // not playing yet
     t->Play();
     Frames(2);
-    ExpectNear(door->localPosition, {3, 2, 3});
+    ExpectNear(door->relativePosition, {3, 2, 3});
     w.timeScale = 0.0f;  // game time frozen: the tween holds
     Frames(3);
-    ExpectNear(door->localPosition, {3, 2, 3});
+    ExpectNear(door->relativePosition, {3, 2, 3});
     w.timeScale = 1.0f;
     t->PlayBackwards();
     Frames(1);
-    ExpectNear(door->localPosition, {2, 2, 3});
+    ExpectNear(door->relativePosition, {2, 2, 3});
     t->Play();  // forwards again from where it is
     Frames(5);
-    ExpectNear(door->localPosition, {5, 2, 3});
+    ExpectNear(door->relativePosition, {5, 2, 3});
     EXPECT_EQ(t->progress, 1.0f);
     EXPECT_FALSE(t->playing);
 
     t->Restart();
-    ExpectNear(door->localPosition, {1, 2, 3});  // jumps at once
+    ExpectNear(door->relativePosition, {1, 2, 3});  // jumps at once
     Frames(1);
-    ExpectNear(door->localPosition, {2, 2, 3});
+    ExpectNear(door->relativePosition, {2, 2, 3});
     EXPECT_TRUE(t->playing);
 }
 
@@ -205,25 +205,25 @@ TEST_F(ComponentsTest, TweenEasesAndTurnsOnTopOfTheStartingRotation) {
     GameObject* hinge = w.FindByName("hinge");
     Frames(1);  // first frame: the tweens start
     Frames(1);
-    EXPECT_NEAR(eased->localPosition.y, 4 * 0.15625f, 1e-5f);  // smoothstep(0.25)
+    EXPECT_NEAR(eased->relativePosition.y, 4 * 0.15625f, 1e-5f);  // smoothstep(0.25)
     ExpectNear(hinge->Forward(), glm::normalize(glm::vec3(1, 0, -1)));  // 90 + 45 degrees of yaw
     Frames(1);
-    EXPECT_NEAR(eased->localPosition.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(eased->relativePosition.y, 2.0f, 1e-5f);
     ExpectNear(hinge->Forward(), {0, 0, -1});
-    EXPECT_FALSE(hinge->GetComponent<Tween>()->playing);
+    EXPECT_FALSE(hinge->Find<Tween>()->playing);
 }
 
 TEST_F(ComponentsTest, LoopTweenGoesBackAndForthAndStopReturnsToBase) {
     GameObject* ghost = w.CreateObject("ghost");
-    ghost->localPosition = {0, 1, 0};
-    auto* t = ghost->AddComponent<LoopTween>();
+    ghost->relativePosition = {0, 1, 0};
+    auto* t = ghost->Add<LoopTween>();
     t->offset = {0, 2, 0};
     t->easing = "linear";
     t->Play();
     std::vector<float> heights;
     for (int i = 0; i < 9; ++i) {
         Frames(1);
-        heights.push_back(ghost->localPosition.y);
+        heights.push_back(ghost->relativePosition.y);
     }
     const std::vector<float> want = {1.5f, 2.0f, 2.5f, 3.0f, 2.5f, 2.0f, 1.5f, 1.0f, 1.5f};
     ASSERT_EQ(heights.size(), want.size());
@@ -231,9 +231,9 @@ TEST_F(ComponentsTest, LoopTweenGoesBackAndForthAndStopReturnsToBase) {
 
     t->Stop();
     EXPECT_FALSE(t->playing);
-    EXPECT_FLOAT_EQ(ghost->localPosition.y, 1.0f);
+    EXPECT_FLOAT_EQ(ghost->relativePosition.y, 1.0f);
     Frames(2);
-    EXPECT_FLOAT_EQ(ghost->localPosition.y, 1.0f);
+    EXPECT_FLOAT_EQ(ghost->relativePosition.y, 1.0f);
 }
 
 // ---------------------------------------------------------------- animator
@@ -289,7 +289,7 @@ TEST_F(ComponentsTest, AnimatorEventsFireOncePerPlayAtTheirTimes) {
 }
 
 TEST_F(ComponentsTest, AnimatorUnknownTriggerLogsOneErrorAndKeepsPlaying) {
-    auto* anim = w.CreateObject("monster")->AddComponent<Animator>();
+    auto* anim = w.CreateObject("monster")->Add<Animator>();
     anim->clipNames = {"walk"};
     anim->clipLengths = {1};
     anim->SetTrigger("walk");
@@ -395,7 +395,7 @@ TEST_F(ComponentsTest, MeshBurstOutlivesItsDestroyedObjectAndCleansUpAfterItsLif
             {"type": "Shape", "color": [1, 0, 0], "size": [2, 4, 0.125]},
             {"type": "MeshBurst", "pieces": 8, "force": 2, "pieceLifetime": 1}]}]}]})");
     GameObject* door = w.FindByName("door");
-    auto* burst = door->GetComponent<MeshBurst>();
+    auto* burst = door->Find<MeshBurst>();
     burst->Explode();
     burst->Explode();
     w.Destroy(door);
@@ -407,7 +407,7 @@ TEST_F(ComponentsTest, MeshBurstOutlivesItsDestroyedObjectAndCleansUpAfterItsLif
     EXPECT_EQ(bursts, 1);
     GameObject* pieceObject = w.FindByName("door burst");
     ASSERT_NE(pieceObject, nullptr);
-    auto* pieces = pieceObject->GetComponent<BurstPieces>();
+    auto* pieces = pieceObject->Find<BurstPieces>();
     ASSERT_NE(pieces, nullptr);
     EXPECT_EQ(pieces->pieces, 8);
     ExpectNear(pieces->color, {1, 0, 0});
@@ -461,7 +461,7 @@ TEST_F(ComponentsTest, ButtonCallsEachBindingAndLogsEachFailure) {
     button->interactable = false;
     EXPECT_FALSE(button->CanBePressed());
     button->interactable = true;
-    button->object().SetActive(false);
+    button->object().SetOn(false);
     EXPECT_FALSE(button->CanBePressed());
 }
 
@@ -492,24 +492,24 @@ TEST_F(ComponentsTest, SceneFilesSetEveryStateField) {
         {"type": "MeshBurst", "pieces": 6, "force": 3, "pieceLifetime": 4}]},
         {"name": "list", "id": "list"}]})");
     GameObject* o = w.FindByName("all");
-    auto* cam = o->GetComponent<Camera>();
+    auto* cam = o->Find<Camera>();
     EXPECT_EQ(cam->fov, 75.0f);
     EXPECT_FALSE(cam->occlusionCulling);
     EXPECT_TRUE(cam->isMain);
     Value on(true);
     ASSERT_TRUE(CallOperation(*cam, "SetOcclusionCulling", {&on, 1}));
     EXPECT_TRUE(cam->occlusionCulling);
-    EXPECT_EQ(o->GetComponent<Light>()->kind, "spot");
-    EXPECT_EQ(o->GetComponent<Light>()->spotAngle, 40.0f);
-    EXPECT_EQ(o->GetComponent<Shape>()->figure, "ghost");
-    ExpectNear(o->GetComponent<Shape>()->emission, {0.5f, 0, 0});
-    EXPECT_EQ(o->GetComponent<Label>()->align, "center");
-    EXPECT_EQ(o->GetComponent<Image>()->fillMode, "radial");
-    EXPECT_EQ(o->GetComponent<ScrollView>()->horizontalPosition, 1.5f);  // not clamped
-    EXPECT_EQ(o->GetComponent<ScrollView>()->content.get(), w.FindByName("list"));
-    EXPECT_EQ(o->GetComponent<AudioSource>()->clip, "whisper");
-    EXPECT_EQ(o->GetComponent<LoopTween>()->duration, 2.0f);
-    EXPECT_EQ(o->GetComponent<MeshBurst>()->pieceLifetime, 4.0f);
+    EXPECT_EQ(o->Find<Light>()->kind, "spot");
+    EXPECT_EQ(o->Find<Light>()->spotAngle, 40.0f);
+    EXPECT_EQ(o->Find<Shape>()->figure, "ghost");
+    ExpectNear(o->Find<Shape>()->emission, {0.5f, 0, 0});
+    EXPECT_EQ(o->Find<Label>()->align, "center");
+    EXPECT_EQ(o->Find<Image>()->fillMode, "radial");
+    EXPECT_EQ(o->Find<ScrollView>()->horizontalPosition, 1.5f);  // not clamped
+    EXPECT_EQ(o->Find<ScrollView>()->content.get(), w.FindByName("list"));
+    EXPECT_EQ(o->Find<AudioSource>()->clip, "whisper");
+    EXPECT_EQ(o->Find<LoopTween>()->duration, 2.0f);
+    EXPECT_EQ(o->Find<MeshBurst>()->pieceLifetime, 4.0f);
 }
 
 }  // namespace

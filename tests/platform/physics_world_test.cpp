@@ -15,17 +15,17 @@ namespace {
 class ContactLog : public Component {
 public:
     int enters = 0, stays = 0;
-    void OnTriggerEnter(Collider&) override { ++enters; }
-    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnVolumeEntered(Collider&) override { ++enters; }
+    void OnVolumeStay(Collider&) override { ++stays; }
     static void Describe(TypeBuilder<ContactLog>&) {}
 };
 ENGINE_COMPONENT(ContactLog)
 
 GameObject* Box(World& w, const char* name, glm::vec3 pos, glm::vec3 size, int layer = 0, bool trigger = false) {
     GameObject* o = w.CreateObject(name);
-    o->localPosition = pos;
+    o->relativePosition = pos;
     o->layer = layer;
-    auto* b = o->AddComponent<BoxCollider>();
+    auto* b = o->Add<BoxCollider>();
     b->size = size;
     b->isTrigger = trigger;
     return o;
@@ -46,7 +46,7 @@ TEST(PhysicsWorld, RayCastsHitTheNearestColliderWithinLengthAndMask) {
     ASSERT_TRUE(onlyZero);
     EXPECT_EQ(onlyZero->object->name, "Far");
     EXPECT_FALSE(w.physics().Raycast({0, 0, 0}, {0, 0, 1}, 2.4f));
-    w.FindByName("Near")->SetActive(false);
+    w.FindByName("Near")->SetOn(false);
     EXPECT_EQ(w.physics().Raycast({0, 0, 0}, {0, 0, 1}, 10)->object->name, "Far");
 }
 
@@ -54,11 +54,11 @@ TEST(PhysicsWorld, TriggerEntryOnceAndStayEveryStepWhileInside) {
     World w;
     Box(w, "Floor", {0, -0.5f, 0}, {40, 1, 40});
     GameObject* zone = Box(w, "Zone", {0, 1, 5}, {2, 2, 2}, 0, true);
-    auto* zoneLog = zone->AddComponent<ContactLog>();
+    auto* zoneLog = zone->Add<ContactLog>();
     GameObject* player = w.CreateObject("Player");
-    auto* body = player->AddComponent<CharacterBody>();
+    auto* body = player->Add<CharacterBody>();
     (void)body;
-    auto* playerLog = player->AddComponent<ContactLog>();
+    auto* playerLog = player->Add<ContactLog>();
     Frames(w, 30, 0.02f);
     EXPECT_EQ(playerLog->enters, 0);
     w.input().forward = 1;
@@ -78,8 +78,8 @@ TEST(PhysicsWorld, TheBodyStandsOnTheFloorAndStopsAtWalls) {
     Box(w, "Floor", {0, -0.5f, 0}, {20, 1, 20});
     Box(w, "Wall", {0, 1.5f, 3}, {10, 3, 0.2f});
     GameObject* player = w.CreateObject("Player");
-    player->localPosition = {0, 1, 0};
-    auto* body = player->AddComponent<CharacterBody>();
+    player->relativePosition = {0, 1, 0};
+    auto* body = player->Add<CharacterBody>();
     Frames(w, 60, 0.02f);
     EXPECT_TRUE(body->grounded);
     EXPECT_NEAR(player->Position().y, 0.0f, 0.05f);

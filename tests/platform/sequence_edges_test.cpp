@@ -33,7 +33,7 @@ public:
     }
     Sequence DeactivatesOwnObjectAtOnce() {
         Alive a;
-        object().SetActive(false);
+        object().SetOn(false);
         g_log.push_back("went on");
         co_await Wait{0};
         g_log.push_back("never");
@@ -87,7 +87,7 @@ struct Edges : ::testing::Test {
         g_framesAlive = 0;
     }
     World w;
-    Seq* s = w.CreateObject("S")->AddComponent<Seq>();
+    Seq* s = w.CreateObject("S")->Add<Seq>();
 };
 }  // namespace
 
@@ -107,7 +107,7 @@ TEST_F(Edges, DeactivatingItsObjectInTheFirstRun) {
     auto h = s->StartSequence(s->DeactivatesOwnObjectAtOnce());
     EXPECT_FALSE(h.Running());
     EXPECT_EQ(g_framesAlive, 0);  // destroyed once the start is over
-    s->object().SetActive(true);
+    s->object().SetOn(true);
     Frames(w, 5);
     EXPECT_EQ(g_log, (std::vector<std::string>{"went on"}));
 }
@@ -188,7 +188,7 @@ TEST_F(Edges, OrderOfStartWithinAPassAndOnlyAsDue) {
 TEST_F(Edges, DestroyingTheWorldEndsWaitingOnes) {
     {
         World w2;
-        auto* s2 = w2.CreateObject("S")->AddComponent<Seq>();
+        auto* s2 = w2.CreateObject("S")->Add<Seq>();
         s2->StartSequence(s2->Unknown());
         s2->StartSequence(s2->Parent(2, false));
         Frames(w2, 1);

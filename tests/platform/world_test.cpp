@@ -24,7 +24,7 @@ public:
 
     void OnCreate() override {
         g_journal.push_back(label + ".create");
-        if (auto* o = activateOnCreate.get()) o->SetActive(true);
+        if (auto* o = activateOnCreate.get()) o->SetOn(true);
     }
     void OnFirstFrame() override { g_journal.push_back(label + ".first"); }
     void OnFrame() override {
@@ -82,22 +82,22 @@ TEST_F(ProbeTest, ActivatingAnObjectCreatesItsComponentsAtOnceInsideTheCallersCr
 TEST_F(ProbeTest, InactiveObjectsRunNothingUntilActivated) {
     World w;
     GameObject* o = w.CreateObject("Off");
-    o->SetActive(false);
-    auto* p = o->AddComponent<Probe>();
+    o->SetOn(false);
+    auto* p = o->Add<Probe>();
     Frames(w, 3);
     EXPECT_TRUE(Take().empty());
-    o->SetActive(true);
+    o->SetOn(true);
     EXPECT_EQ(Take(), (std::vector<std::string>{"p.create"}));
     w.RunFrame(0.005f);  // 0.055 s of game time so far: no new physics step
     EXPECT_EQ(Take(), (std::vector<std::string>{"p.first", "p.frame"}));
-    o->SetActive(false);
+    o->SetOn(false);
     Frames(w, 2);
     EXPECT_EQ(p->frames, 1);
 }
 
 TEST_F(ProbeTest, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
     World w;
-    auto* p = w.CreateObject("P")->AddComponent<Probe>();
+    auto* p = w.CreateObject("P")->Add<Probe>();
     (void)p;
     Frames(w, 60);  // one second: 50 steps of 0.02
     auto j = Take();
@@ -111,7 +111,7 @@ TEST_F(ProbeTest, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
 
 TEST_F(ProbeTest, SequencesRunToTheirFirstWaitAtOnceAndWaitInGameTime) {
     World w;
-    auto* p = w.CreateObject("P")->AddComponent<Probe>();
+    auto* p = w.CreateObject("P")->Add<Probe>();
     w.RunFrame(1.0f / 60);
     Take();
     p->StartTicker();
@@ -137,14 +137,14 @@ TEST_F(ProbeTest, SequencesRunToTheirFirstWaitAtOnceAndWaitInGameTime) {
 TEST_F(ProbeTest, DeactivatingOrDestroyingTheOwnerStopsItsSequences) {
     World w;
     GameObject* a = w.CreateObject("A");
-    auto* pa = a->AddComponent<Probe>();
+    auto* pa = a->Add<Probe>();
     pa->label = "a";
     GameObject* b = w.CreateObject("B");
-    auto* pb = b->AddComponent<Probe>();
+    auto* pb = b->Add<Probe>();
     pb->label = "b";
     pa->StartTicker();
     auto handle = pb->StartSequence(pb->Ticker());
-    a->SetActive(false);
+    a->SetOn(false);
     w.Destroy(b);
     w.Destroy(b);  // twice is harmless
     Frames(w, 120);
@@ -158,7 +158,7 @@ TEST_F(ProbeTest, DeactivatingOrDestroyingTheOwnerStopsItsSequences) {
 
 TEST_F(ProbeTest, StoppingThroughTheHandle) {
     World w;
-    auto* p = w.CreateObject("P")->AddComponent<Probe>();
+    auto* p = w.CreateObject("P")->Add<Probe>();
     auto h = p->StartSequence(p->Ticker());
     EXPECT_TRUE(h.Running());
     h.Stop();
@@ -171,7 +171,7 @@ TEST_F(ProbeTest, StoppingThroughTheHandle) {
 TEST_F(ProbeTest, ReferencesReadEmptyOnceTheTargetIsFreed) {
     World w;
     GameObject* o = w.CreateObject("Target");
-    auto* p = o->AddComponent<Probe>();
+    auto* p = o->Add<Probe>();
     ObjectRef ro(o);
     Ref<Probe> rp(p);
     w.Destroy(o);
@@ -196,8 +196,8 @@ TEST_F(ProbeTest, InstanceKeepsTheFirstActiveFoundAndForgetsItWithItsScene) {
 
 TEST_F(ProbeTest, DelayedCallsByNameCountGameTime) {
     World w;
-    auto* p = w.CreateObject("P")->AddComponent<Probe>();
-    p->Invoke("StartTicker", 0.5);
+    auto* p = w.CreateObject("P")->Add<Probe>();
+    p->CallLater("StartTicker", 0.5);
     Frames(w, 29);
     EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), "p.seq0"), 0);
     w.RunFrame(1.0f / 60);
@@ -247,13 +247,13 @@ TEST(Scenes, BackgroundLoadWaitsForActivationToBeAllowed) {
     World w(WorldOptions{.sceneDir = dir.path()});
     w.LoadScene("A");
     w.RunFrame(1.0f / 60);
-    auto load = w.LoadSceneAsync("b");
-    load->allowSceneActivation = false;
+    auto load = w.LoadSceneInBackground("b");
+    load->switchAllowed = false;
     Frames(w, 10);
     EXPECT_FLOAT_EQ(load->progress, 0.9f);
     EXPECT_FALSE(load->isDone);
     EXPECT_EQ(w.sceneName(), "A");
-    load->allowSceneActivation = true;
+    load->switchAllowed = true;
     w.RunFrame(1.0f / 60);
     EXPECT_TRUE(load->isDone);
     EXPECT_EQ(w.sceneName(), "B");
@@ -273,7 +273,7 @@ TEST(Scenes, FaultsInAFileAreLoggedOnceEachAndTheRestLoads) {
     EXPECT_TRUE(log.HasError("Probe.activateOnCreate: no object with id 'missing'"));
     EXPECT_TRUE(log.HasError("Probe: unknown field colour"));
     EXPECT_EQ(log.errors.size(), 4u);
-    auto* p = w.FindByPath("/Obj")->GetComponent<Probe>();
+    auto* p = w.FindByPath("/Obj")->Find<Probe>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->label, "p");  // kept its default
     EXPECT_FALSE(p->activateOnCreate);
@@ -291,8 +291,8 @@ TEST(Scenes, TemplatesExpandWithOverridesAndScopedIds) {
     GameObject* k = w.FindByPath("/Kitchen/Switch");
     GameObject* h = w.FindByPath("/Hall/Switch");
     ASSERT_TRUE(k && h);
-    EXPECT_EQ(k->GetComponent<Probe>()->activateOnCreate.get(), w.FindByPath("/Kitchen/Lamp"));
-    EXPECT_EQ(h->GetComponent<Probe>()->activateOnCreate.get(), w.FindByPath("/Hall/Lamp"));
+    EXPECT_EQ(k->Find<Probe>()->activateOnCreate.get(), w.FindByPath("/Kitchen/Lamp"));
+    EXPECT_EQ(h->Find<Probe>()->activateOnCreate.get(), w.FindByPath("/Hall/Lamp"));
     EXPECT_NE(w.FindByPath("/Hall/Extra"), nullptr);
     EXPECT_FLOAT_EQ(w.FindByPath("/Kitchen")->Position().x, 1.0f);
 }
@@ -300,16 +300,16 @@ TEST(Scenes, TemplatesExpandWithOverridesAndScopedIds) {
 TEST(Scenes, CopiesTakeTheirFieldsAndPointIntoThemselves) {
     World w;
     ASSERT_TRUE(w.LoadSceneFromText("Copy", R"({"objects": [
-        {"name": "Prefabs", "active": false, "children": [
+        {"name": "Originals", "active": false, "children": [
             {"id": "blood", "name": "Blood", "children": [
                 {"id": "drop", "name": "Drop"},
                 {"name": "Keeper", "components": [{"type": "Probe", "label": "copy", "activateOnCreate": "@drop"}]}]}]}]})"));
     g_journal.clear();
-    GameObject* copy = w.Instantiate(*w.FindByPath("/Prefabs/Blood"), {0, 1.5f, 0}, glm::quat(1, 0, 0, 0));
+    GameObject* copy = w.Clone(*w.FindByPath("/Originals/Blood"), {0, 1.5f, 0}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
-    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_TRUE(copy->IsOnInTree());
     EXPECT_EQ(g_journal, (std::vector<std::string>{"copy.create"}));
-    auto* keeper = copy->FindChild("Keeper")->GetComponent<Probe>();
+    auto* keeper = copy->FindChild("Keeper")->Find<Probe>();
     EXPECT_EQ(keeper->activateOnCreate.get(), copy->FindChild("Drop"));
     EXPECT_FLOAT_EQ(copy->Position().y, 1.5f);
 }

@@ -151,7 +151,7 @@ TEST(AnalyticsSender, AReloadedSceneLeavesASecondSenderUnregisteredThatRunsItsOw
 
     int senders = 0;
     for (const auto& o : w.objects())
-        if (!o->destroyed() && o->GetComponent<GameAnalyticsController>()) ++senders;
+        if (!o->destroyed() && o->Find<GameAnalyticsController>()) ++senders;
     EXPECT_EQ(senders, 2);
     EXPECT_EQ(GameAnalyticsController::instance.get(), first);
     EXPECT_EQ(std::count(log.infos.begin(), log.infos.end(), "Gloomhold Analytics Initialized Successfully"), 2);

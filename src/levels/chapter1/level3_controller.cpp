@@ -29,7 +29,7 @@ void Level3Controller::EndCutScene() {
 void Level3Controller::BreakDoor() {
     PlayGameplaySound(&GameplaySoundController::doorBreak, "doorBreak");
     if (engine::GameObject* d = door.get()) {
-        if (engine::MeshBurst* burst = d->GetComponent<engine::MeshBurst>()) burst->Explode();
+        if (engine::MeshBurst* burst = d->Find<engine::MeshBurst>()) burst->Explode();
         else Error("door has no MeshBurst");
         world().Destroy(d);
     } else {

@@ -36,8 +36,8 @@ void Level1Mode2Controller::KillBat(engine::ObjectRef bat) {
     ++batsKillCount;
     if (engine::GameObject* blood = bloodParticles.get()) {
         const glm::vec3 at = struck->Position() + glm::vec3(0.0f, kBloodHeight, 0.0f);
-        if (engine::GameObject* copy = world().Instantiate(*blood, at, struck->Rotation()))
-            copy->SetActive(true);  // the template may be kept hidden in the scene
+        if (engine::GameObject* copy = world().Clone(*blood, at, struck->Rotation()))
+            copy->SetOn(true);  // the template may be kept hidden in the scene
     } else {
         Error("bloodParticles is not set");
     }

@@ -131,7 +131,7 @@ void AudioOutput::Sync(engine::World& world) {
             alSourcef(v.al, AL_PITCH, std::clamp(s->pitch, 0.05f, 4.0f));
             alSourcei(v.al, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
 
-            const bool heard = s->playing && s->pitch > 0 && o.activeInHierarchy() && !v.clip.empty();
+            const bool heard = s->playing && s->pitch > 0 && o.IsOnInTree() && !v.clip.empty();
             if (heard && v.state == Voice::State::Held) {
                 alSourcePlay(v.al);
                 v.state = Voice::State::Playing;

@@ -62,7 +62,7 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, fl
 // A destination without a shape of its own: a warm column of light where the player must go.
 void AddMarker(FrameView& view, engine::GameObject& o, float seconds) {
     glm::vec3 centre(0.0f), size(1.0f, 2.0f, 1.0f);
-    if (auto* box = o.GetComponent<engine::BoxCollider>()) {
+    if (auto* box = o.Find<engine::BoxCollider>()) {
         centre = box->center;
         size = box->size;
     }
@@ -131,7 +131,7 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
 
     for (const auto& holder : world.objects()) {
         engine::GameObject& o = *holder;
-        if (o.destroyed() || !o.activeInHierarchy()) continue;
+        if (o.destroyed() || !o.IsOnInTree()) continue;
         for (const auto& c : o.components()) {
             if (auto* cam = dynamic_cast<engine::Camera*>(c.get())) {
                 if (!firstCamera) firstCamera = cam;
@@ -147,7 +147,7 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
                 if (o.drawn) AddShape(view, o, *shape, options.seconds);
             }
         }
-        if (o.drawn && o.tag == "Destination" && !o.GetComponent<engine::Shape>()) AddMarker(view, o, options.seconds);
+        if (o.drawn && o.tag == "Destination" && !o.Find<engine::Shape>()) AddMarker(view, o, options.seconds);
     }
 
     CameraPose& cam = view.camera;

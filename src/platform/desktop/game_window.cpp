@@ -396,8 +396,8 @@ bool Game::InPlay() const {
     if (!body) return false;
     // Any playing cutscene takes the controls.
     for (const auto& o : world_.objects())
-        if (!o->destroyed() && o->activeInHierarchy())
-            if (auto* c = o->GetComponent<engine::CutscenePlayer>(); c && c->playing) return false;
+        if (!o->destroyed() && o->IsOnInTree())
+            if (auto* c = o->Find<engine::CutscenePlayer>(); c && c->playing) return false;
     return true;
 }
 

@@ -82,15 +82,15 @@ std::vector<ImVec2> RadialFan(const Rect& r, float fill) {
 
 // Words on the object or its children: a backing with words shows the words, not its symbol.
 bool HasWords(const engine::GameObject* o) {
-    if (auto* l = o->GetComponent<engine::Label>(); l && !l->text.empty()) return true;
+    if (auto* l = o->Find<engine::Label>(); l && !l->text.empty()) return true;
     for (auto* ch : o->children())
-        if (auto* l = ch->GetComponent<engine::Label>(); l && !l->text.empty() && ch->activeSelf()) return true;
+        if (auto* l = ch->Find<engine::Label>(); l && !l->text.empty() && ch->IsOn()) return true;
     return false;
 }
 
 bool ButtonGreyed(const engine::GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* b = o->GetComponent<engine::Button>()) return !b->interactable;
+        if (auto* b = o->Find<engine::Button>()) return !b->interactable;
     return false;
 }
 

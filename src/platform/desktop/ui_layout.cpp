@@ -55,7 +55,7 @@ UiKind KindOf(engine::Widget* w) {
 }
 
 void Extent(engine::GameObject& o, float& left, float& right) {
-    if (!o.activeInHierarchy()) return;
+    if (!o.IsOnInTree()) return;
     for (auto& c : o.components())
         if (auto* w = dynamic_cast<engine::Widget*>(c.get())) {
             engine::WidgetRect r = w->ScreenRect();
@@ -76,7 +76,7 @@ public:
         : map_(map), scrolls_(scrolls), out_(out) {}
 
     void Walk(engine::GameObject& o, float shift, Rect clip) {
-        if (o.destroyed() || !o.activeSelf()) return;
+        if (o.destroyed() || !o.IsOn()) return;
         if (auto it = scrolls_.find(&o); it != scrolls_.end()) {
             shift += it->second.shift;
             clip = clip.Intersect(it->second.clip);
@@ -117,8 +117,8 @@ std::vector<UiItem> LayoutWidgets(engine::World& world, const ScreenMap& map) {
     std::map<engine::GameObject*, Scroll> scrolls;
     for (const auto& holder : world.objects()) {
         engine::GameObject& o = *holder;
-        if (o.destroyed() || !o.activeInHierarchy()) continue;
-        auto* sv = o.GetComponent<engine::ScrollView>();
+        if (o.destroyed() || !o.IsOnInTree()) continue;
+        auto* sv = o.Find<engine::ScrollView>();
         engine::GameObject* content = sv ? sv->content.get() : nullptr;
         if (!content || content == &o) continue;
         float left = 1e9f, right = -1e9f;
