@@ -16,7 +16,9 @@ void Light::Describe(TypeBuilder<Light>& t) {
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
-        .field("spotAngle", &Light::spotAngle);
+        .field("spotAngle", &Light::spotAngle)
+        .field("flicker", &Light::flicker)
+        .field("castsShadows", &Light::castsShadows);
 }
 
 void Shape::Describe(TypeBuilder<Shape>& t) {
@@ -24,7 +26,9 @@ void Shape::Describe(TypeBuilder<Shape>& t) {
         .field("color", &Shape::color)
         .field("emission", &Shape::emission)
         .field("size", &Shape::size)
-        .field("figure", &Shape::figure);
+        .field("figure", &Shape::figure)
+        .field("prop", &Shape::prop)
+        .field("material", &Shape::material);
 }
 
 ENGINE_COMPONENT(Camera)

@@ -30,17 +30,24 @@ public:
     float intensity = 1.0f;
     float range = 10.0f;      // metres; point and spot lights
     float spotAngle = 30.0f;  // full cone angle, degrees; spot lights
+    // 0 steady; up to 1 a candle or a failing bulb, drawn by the desktop (no game rule reads it).
+    float flicker = 0.0f;
+    bool castsShadows = false;  // honoured at the high graphics quality
 
     static void Describe(TypeBuilder<Light>& t);
 };
 
 class Shape : public Component {
 public:
-    std::string kind = "box";  // "box", "plane", "cylinder", "sphere" or "figure"
-    glm::vec3 color{1.0f};
+    std::string kind = "box";  // "box", "plane", "cylinder", "sphere", "figure" or "prop"
+    glm::vec3 color{1.0f};  // tints the material
     glm::vec3 emission{0.0f};
     glm::vec3 size{1.0f};  // metres, before the object's scale
     std::string figure;    // for kind "figure": which character ("friend", "ghost", "bat", ...)
+    std::string prop;      // for kind "prop": which piece of the prop kit ("table", "chair", ...)
+    // The surface by name ("floorboards", "plaster", "wallpaper", "brick", "stone", "earth",
+    // "grass", "cave_rock", "wood", "metal", "fabric"); empty is plain colour. Tiled in metres.
+    std::string material;
 
     static void Describe(TypeBuilder<Shape>& t);
 };
