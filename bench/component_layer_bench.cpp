@@ -1,6 +1,9 @@
-// The cost of the scene and component layer: 200 objects that each bob and turn in place, updated
+// The cost of the scene and component layer. 200 objects that each bob and turn in place, updated
 // once through the world's frame (objects, components, per-frame hooks) and once by a hand-written
-// loop over a flat array doing the same sums on the same data.
+// loop over a flat array doing the same sums on the same data. A sine and a rotation per object
+// hide the layer's own cost, so a second pair gives each object a trivial body (two multiply-adds)
+// and compares the world's frame with a flat array of the same components making the same virtual
+// call: what is left between them is the layer itself.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -34,11 +37,24 @@ public:
     static void Describe(engine::TypeBuilder<Bobber>&) {}
 };
 
+// Two multiply-adds: as little work as a per-frame hook can do and still be kept.
+class Stepper : public engine::Component {
+public:
+    float value = 0, velocity = 1;
+    void OnFrame() override {
+        const float dt = world().deltaTime();
+        velocity = velocity * 0.999f + dt;
+        value = value + velocity * dt;
+    }
+    static void Describe(engine::TypeBuilder<Stepper>&) {}
+};
+
 Bob MakeBob(int i) { return Bob{0.01f * i, 0.5f + 0.003f * i, 0.1f * (i % 7), 0.05f + 0.001f * i}; }
 
 }  // namespace
 
 ENGINE_COMPONENT(Bobber)
+ENGINE_COMPONENT(Stepper)
 
 static void BM_ComponentLayer_World200(benchmark::State& state) {
     engine::World world;
@@ -70,3 +86,33 @@ static void BM_ComponentLayer_FlatLoop200(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_ComponentLayer_FlatLoop200);
+
+static void BM_ComponentLayer_World200Trivial(benchmark::State& state) {
+    engine::World world;
+    for (int i = 0; i < kObjects; ++i) world.CreateObject("Stepper" + std::to_string(i))->Add<Stepper>()->velocity = float(i);
+    world.RunFrame(kFrame);
+    for (auto _ : state) world.RunFrame(kFrame);
+    benchmark::DoNotOptimize(world.objects().back()->Find<Stepper>()->value);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_ComponentLayer_World200Trivial);
+
+// The same components, made and owned by the world as above, called through a flat array of
+// pointers: the virtual call and the body stay, the object walk and the frame's phases go.
+static void BM_ComponentLayer_FlatVirtual200Trivial(benchmark::State& state) {
+    engine::World world;
+    std::vector<engine::Component*> flat;
+    for (int i = 0; i < kObjects; ++i) {
+        Stepper* s = world.CreateObject("Stepper" + std::to_string(i))->Add<Stepper>();
+        s->velocity = float(i);
+        flat.push_back(s);
+    }
+    world.RunFrame(kFrame);
+    for (auto _ : state) {
+        for (engine::Component* c : flat) c->OnFrame();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(static_cast<Stepper*>(flat.back())->value);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_ComponentLayer_FlatVirtual200Trivial);

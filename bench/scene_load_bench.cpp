@@ -1,6 +1,10 @@
 // Loading the Gameplay scene with all twenty levels (read the files, parse, build the objects and
-// run their creation steps) against parsing the same text alone with the loader's JSON parser.
+// run their creation steps) against parsing the same text alone with the loader's JSON parser; and
+// the loader's cost per object as a scene grows: one, ten and a hundred switched-off copies of the
+// whole Gameplay content in one scene text (ids renamed per copy, so every reference still
+// resolves inside its copy), parsed and built.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -34,7 +38,82 @@ std::vector<std::string> GameplayTexts() {
     return texts;
 }
 
+using nlohmann::json;
+
+json ParseScene(const std::string& text) { return json::parse(text.begin(), text.end(), nullptr, false, true); }
+
+// The Gameplay scene with its part files put in place, as one document.
+json InlinedGameplay() {
+    const auto dir = bench::AssetsDir() / "scenes";
+    json doc = ParseScene(ReadText(dir / "Gameplay.json"));
+    std::function<void(json&)> inline_parts = [&](json& list) {
+        json out = json::array();
+        for (auto& entry : list) {
+            if (entry.is_object() && entry.contains("include")) {
+                json part = ParseScene(ReadText(dir / entry["include"].get<std::string>()));
+                for (auto it = part["templates"].begin(); it != part["templates"].end(); ++it) doc["templates"][it.key()] = *it;
+                inline_parts(part["objects"]);
+                for (auto& o : part["objects"]) out.push_back(std::move(o));
+                continue;
+            }
+            if (entry.is_object() && entry.contains("children")) inline_parts(entry["children"]);
+            out.push_back(std::move(entry));
+        }
+        list = std::move(out);
+    };
+    inline_parts(doc["objects"]);
+    return doc;
+}
+
+// Gives every id and every "@id" reference of one copy its own suffix.
+void RenameIds(json& j, const std::string& suffix) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "id" && it->is_string()) *it = it->get<std::string>() + suffix;
+            else RenameIds(*it, suffix);
+        }
+    } else if (j.is_array()) {
+        for (auto& e : j) RenameIds(e, suffix);
+    } else if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (!s.empty() && s[0] == '@') j = s + suffix;
+    }
+}
+
+std::string ScaledSceneText(int copies) {
+    const json base = InlinedGameplay();
+    json doc = json::object();
+    doc["name"] = "Scaled";
+    doc["templates"] = base["templates"];
+    doc["objects"] = json::array();
+    for (int k = 0; k < copies; ++k) {
+        json objects = base["objects"];
+        RenameIds(objects, "_c" + std::to_string(k));
+        doc["objects"].push_back({{"name", "Copy" + std::to_string(k)}, {"active", false}, {"children", std::move(objects)}});
+    }
+    return doc.dump();
+}
+
 }  // namespace
+
+static void BM_SceneLoad_PerObject(benchmark::State& state) {
+    engine::DefaultLog().SetEchoToStderr(false);
+    Ad_Ids::SetAssetsFolder(bench::AssetsDir());
+    const int copies = int(state.range(0));
+    const std::string text = ScaledSceneText(copies);
+    std::unique_ptr<engine::World> world;
+    size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.reset();
+        world = std::make_unique<engine::World>();
+        state.ResumeTiming();
+        if (!world->LoadSceneFromText("Scaled", text)) state.SkipWithError("the scaled scene did not load");
+        objects = world->objects().size();
+    }
+    state.counters["objects"] = double(objects);
+}
+BENCHMARK(BM_SceneLoad_PerObject)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 static void BM_SceneLoad_Gameplay(benchmark::State& state) {
     engine::DefaultLog().SetEchoToStderr(false);

@@ -63,6 +63,40 @@ private:
     std::vector<Timer> timers_;
 };
 
+// The callback side without allocations: a plain function and the owner's weak handle kept in the
+// queue's own entry (the entries are reserved up front), with a serial as the handle to cancel by.
+// This is the cheapest fair form of "run this later on that component".
+class PlainTimerQueue {
+public:
+    using Fn = void (*)(Sequencer&);
+    PlainTimerQueue() { timers_.reserve(4 * kWaits); }
+    uint64_t Schedule(double at, Fn fn, engine::Ref<Sequencer> owner) {
+        timers_.push_back(Timer{at, fn, std::move(owner), ++serial_, false});
+        return serial_;
+    }
+    void RunDue(double now) {
+        size_t fired = 0;
+        for (Timer& t : timers_) {
+            if (t.fired || now + kEpsilon < t.at) continue;
+            t.fired = true;
+            ++fired;
+            if (Sequencer* s = t.owner.get()) t.fn(*s);
+        }
+        if (fired > 0) std::erase_if(timers_, [](const Timer& t) { return t.fired; });
+    }
+
+private:
+    struct Timer {
+        double at;
+        Fn fn;
+        engine::Ref<Sequencer> owner;
+        uint64_t serial;
+        bool fired;
+    };
+    std::vector<Timer> timers_;
+    uint64_t serial_ = 0;
+};
+
 struct SequenceRig {
     engine::World world;
     Sequencer* owner = world.CreateObject("Owner")->Add<Sequencer>();
@@ -152,6 +186,22 @@ static void BM_Callback_ScheduleFire(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWaits);
 }
 BENCHMARK(BM_Callback_ScheduleFire);
+
+static void BM_Callback_ScheduleFirePlain(benchmark::State& state) {
+    SequenceRig rig;
+    PlainTimerQueue queue;
+    double now = 0;
+    bench::AllocationScope allocations;
+    for (auto _ : state) {
+        for (int i = 0; i < kWaits; ++i)
+            queue.Schedule(now + kPeriod, [](Sequencer& s) { ++s.counter; }, engine::Ref<Sequencer>(rig.owner));
+        queue.RunDue(now += kPeriod);
+    }
+    state.counters["allocs_per_start"] = double(allocations.count()) / double(state.iterations() * kWaits);
+    benchmark::DoNotOptimize(rig.owner->counter);
+    state.SetItemsProcessed(state.iterations() * kWaits);
+}
+BENCHMARK(BM_Callback_ScheduleFirePlain);
 
 static void BM_Callback_ScheduleFireBare(benchmark::State& state) {
     TimerQueue queue;

@@ -1,8 +1,11 @@
 // The settings store: one set against a bare std::unordered_map assignment, and the menu's
 // per-frame volume writes (both sliders, every frame, while the player drags them) against a store
-// that rewrites its file on every write and one that commits every write to SQLite.
-#include <sqlite3.h>
+// that defers its saves to a writer thread in the same way but keeps and writes a JSON document.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
 
 #include <atomic>
 #include <filesystem>
@@ -14,8 +17,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
-#include "core/data_controller.h"
 #include "log.h"
 #include "settings_store.h"
 #include "world.h"
@@ -57,48 +60,78 @@ struct TempFolder {
 // Dragging a slider: the value changes every frame.
 inline float SliderValue(int64_t frame) { return (frame & 1) ? 0.25f : 0.75f; }
 
-// The plain store: everything in a map, the whole file written again at each set.
-class RewritingStore {
+// The general-purpose alternative with the same shape as the game's store: values in a JSON
+// document, a save queued once a change is a second old and written by a writer thread of its own
+// (the document serialised as JSON text, temporary file, fsync, rename). Everything the frame
+// thread does, setting and ticking, is what the menu's writes cost it.
+class JsonDeferredStore {
 public:
-    explicit RewritingStore(fs::path file) : file_(std::move(file)) {}
-    void SetFloat(const std::string& key, float v) {
+    explicit JsonDeferredStore(fs::path file) : file_(std::move(file)), writer_([this] { WriterLoop(); }) {}
+    ~JsonDeferredStore() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        writer_.join();
+    }
+    void SetFloat(const char* key, float v) {
         values_[key] = v;
-        std::ofstream out(file_, std::ios::trunc);
-        for (const auto& [k, value] : values_) out << k << '\t' << value << '\n';
+        if (!dirty_) changedAt_ = now_;
+        dirty_ = true;
     }
+    void Tick(double now) {
+        now_ = now;
+        if (!dirty_ || now - changedAt_ < 1.0) return;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_) return;  // the writer is still busy: try next frame
+            snapshot_ = values_;
+            pending_ = true;
+        }
+        dirty_ = false;
+        wake_.notify_one();
+    }
+    void Flush() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return !pending_; });
+    }
+    int saves() const { return saves_.load(); }
 
 private:
+    void WriterLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || pending_; });
+            if (!pending_ && stop_) return;
+            nlohmann::json doc = std::move(snapshot_);
+            lock.unlock();
+            Write(doc.dump());
+            ++saves_;
+            lock.lock();
+            pending_ = false;
+            done_.notify_all();
+        }
+    }
+    void Write(const std::string& text) {
+        const fs::path tmp = file_.string() + ".tmp";
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return;
+        const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (ok) ::rename(tmp.c_str(), file_.c_str());
+    }
+
     fs::path file_;
-    std::map<std::string, float> values_;
-};
-
-// Every set is its own SQLite transaction, with the library's default durability.
-class SqliteStore {
-public:
-    explicit SqliteStore(const fs::path& file) {
-        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) return;
-        sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value)", nullptr, nullptr,
-                     nullptr);
-        sqlite3_prepare_v2(db_,
-                           "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                           -1, &upsert_, nullptr);
-    }
-    ~SqliteStore() {
-        sqlite3_finalize(upsert_);
-        sqlite3_close(db_);
-    }
-    bool ok() const { return upsert_ != nullptr; }
-    void SetFloat(const std::string& key, float v) {
-        sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
-        sqlite3_bind_double(upsert_, 2, v);
-        sqlite3_step(upsert_);
-        sqlite3_reset(upsert_);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    nlohmann::json values_ = nlohmann::json::object();
+    double now_ = 0, changedAt_ = 0;
+    bool dirty_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    nlohmann::json snapshot_;
+    bool pending_ = false, stop_ = false;
+    std::atomic<int> saves_{0};
+    std::thread writer_;
 };
 
 }  // namespace
@@ -146,8 +179,8 @@ static void BM_VolumeWrites_SettingsStore(benchmark::State& state) {
     int64_t i = 0;
     for (auto _ : state) {
         const float v = SliderValue(++i);
-        DataController::SetSoundVolume(v);
-        DataController::SetMusicVolume(v);
+        store.SetFloat("SoundVolume", v);
+        store.SetFloat("MusicVolume", v);
         store.Tick(clock += kFrame);
     }
     store.Flush();
@@ -157,32 +190,19 @@ static void BM_VolumeWrites_SettingsStore(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeWrites_SettingsStore);
 
-static void BM_VolumeWrites_RewriteFile(benchmark::State& state) {
-    TempFolder dir("rewrite");
-    RewritingStore store(dir.path / "settings.txt");
-    for (const auto& k : TypicalKeys()) store.SetFloat(k, 1.0f);
+static void BM_VolumeWrites_JsonDeferred(benchmark::State& state) {
+    TempFolder dir("json");
+    JsonDeferredStore store(dir.path / "settings.json");
+    for (const auto& k : TypicalKeys()) store.SetFloat(k.c_str(), 1.0f);
+    double clock = 0;
     int64_t i = 0;
     for (auto _ : state) {
         const float v = SliderValue(++i);
         store.SetFloat("SoundVolume", v);
         store.SetFloat("MusicVolume", v);
+        store.Tick(clock += kFrame);
     }
+    store.Flush();
+    state.counters["saves"] = store.saves();
 }
-BENCHMARK(BM_VolumeWrites_RewriteFile);
-
-static void BM_VolumeWrites_Sqlite(benchmark::State& state) {
-    TempFolder dir("sqlite");
-    SqliteStore store(dir.path / "settings.db");
-    if (!store.ok()) {
-        state.SkipWithError("cannot open the SQLite database");
-        return;
-    }
-    for (const auto& k : TypicalKeys()) store.SetFloat(k, 1.0f);
-    int64_t i = 0;
-    for (auto _ : state) {
-        const float v = SliderValue(++i);
-        store.SetFloat("SoundVolume", v);
-        store.SetFloat("MusicVolume", v);
-    }
-}
-BENCHMARK(BM_VolumeWrites_Sqlite);
+BENCHMARK(BM_VolumeWrites_JsonDeferred);
