@@ -31,6 +31,9 @@ public:
     virtual void OnDeactivated() {}               // the object stopped being active in the hierarchy
     virtual void OnAppPause(bool /*paused*/) {}   // the app went to the background or came back
     virtual void OnDestroyed() {}                 // the object is being freed
+    // True for the few components whose per-frame step goes on while the world is held (the ad
+    // networks' report delivery, so a full-screen ad can close and pay).
+    virtual bool RunsWhileWorldHeld() const { return false; }
 
     GameObject& object() const { return *object_; }
     World& world() const;

@@ -7,6 +7,8 @@
 //   6. timed sequences and delayed calls that are due
 //   7. free the objects destroyed this frame
 //   8. let the settings store save in the background when a change is a second old
+// A held world (a full-screen ad on screen) runs only real time, the per-frame steps of the
+// components that run while held, the freeing of destroyed objects and the settings store.
 #include "world.h"
 
 #include <algorithm>
@@ -70,6 +72,7 @@ int World::RandomRange(int minInclusive, int maxExclusive) {
 
 void World::RunFrame(float frameSeconds) {
     Scheduler::SetCurrent(scheduler_.get());
+    if (worldHeld()) return RunHeldFrame(frameSeconds);
     // 1. pending scene load
     StepAsyncLoad();
     ApplyPendingLoad();
@@ -100,6 +103,30 @@ void World::RunFrame(float frameSeconds) {
     FreeDestroyed();
     // 8. settings
     settings_->Tick(realTime_);
+}
+
+void World::RunHeldFrame(float frameSeconds) {
+    ++frame_;
+    unscaledDelta_ = frameSeconds;
+    deltaTime_ = 0;
+    realTime_ += frameSeconds;
+    const size_t n = objects_.size();
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->IsOnInTree()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->started_ && c->RunsWhileWorldHeld() && o->IsOnInTree()) c->OnFrame();
+        }
+    }
+    FreeDestroyed();
+    settings_->Tick(realTime_);
+}
+
+void World::Hold(std::string_view holder, bool held) {
+    auto it = std::find(holders_.begin(), holders_.end(), holder);
+    if (held && it == holders_.end()) holders_.emplace_back(holder);
+    if (!held && it != holders_.end()) holders_.erase(it);
 }
 
 void World::RunFirstFrameSteps() {

@@ -66,6 +66,14 @@ public:
     uint64_t frameCount() const { return frame_; }
     void RunFrame(float frameSeconds);
 
+    // ---- holding still ----
+    // While anything holds the world (a full-screen ad on screen), a frame only counts real
+    // time, delivers what the holders need (components that run while held) and frees the
+    // destroyed: game time, scene loads, first-frame, physics and per-frame steps, timed
+    // sequences and delayed calls all wait. App pause notices go on as ever.
+    void Hold(std::string_view holder, bool held);  // a holder's second hold or release is harmless
+    bool worldHeld() const { return !holders_.empty(); }
+
     // ---- objects ----
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     void Destroy(GameObject* object);  // at the end of the frame; twice is harmless
@@ -131,6 +139,7 @@ private:
     void Commit(SceneBuild&& build, const std::string& name);
     void RunFirstFrameSteps();
     void RunPhysicsSteps();
+    void RunHeldFrame(float frameSeconds);
     void StepAsyncLoad();
 
     WorldOptions options_;
@@ -146,6 +155,7 @@ private:
     std::shared_ptr<BackgroundSceneLoad> asyncLoad_;
     std::unique_ptr<SceneBuild> asyncBuild_;
     std::vector<std::string> openedUrls_;
+    std::vector<std::string> holders_;
     double gameTime_ = 0, realTime_ = 0, physicsAccumulator_ = 0;
     float deltaTime_ = 0, unscaledDelta_ = 0;
     uint64_t frame_ = 0, sceneLoads_ = 0;

@@ -73,8 +73,16 @@ size_t ReportQueue::Pending() const {
     return entries_.size();
 }
 
+namespace {
+constexpr std::string_view kScreenHolder = "full-screen ad";
+void HoldWorld(bool held) {
+    if (World::HasCurrent()) World::Current().Hold(kScreenHolder, held);
+}
+}  // namespace
+
 uint64_t Screen::Claim(Showing s) {
     current_ = std::move(s);
+    HoldWorld(true);
     return ++token_;
 }
 
@@ -82,6 +90,7 @@ bool Screen::Finish(ShowEnd how, uint64_t token) {
     if (!current_ || (token != 0 && token != token_)) return false;
     auto finish = std::move(current_->finish);
     current_.reset();
+    HoldWorld(false);
     if (finish) finish(how);
     return true;
 }

@@ -59,7 +59,8 @@ private:
     bool deliveredOnce_ = false;
 };
 
-// The full-screen ad on screen, if any, across both networks.
+// The full-screen ad on screen, if any, across both networks. While it is taken the current
+// world is held still (see World::Hold): what the game does behind the ad waits for its close.
 class Screen {
 public:
     struct Showing {

@@ -4,7 +4,8 @@
 // Delivery: a world with an AdNetworkPump on an active object delivers the due reports during its
 // per-frame step. Whoever hosts the networks' listeners adds the pump to a long-lived object (the
 // ad manager does, on its own object); a frame hook of the world may call DeliverAdReports too,
-// since a second delivery in one frame does nothing.
+// since a second delivery in one frame does nothing. The pump goes on while a full-screen ad
+// holds the world still, so the ad's own reports (opened, reward, closed) still arrive.
 #pragma once
 #include "component.h"
 #include "platform/ads/ad_reports.h"
@@ -31,6 +32,7 @@ void DeliverAdReports(World& world);
 class AdNetworkPump : public Component {
 public:
     void OnFrame() override;
+    bool RunsWhileWorldHeld() const override { return true; }
     static void Describe(TypeBuilder<AdNetworkPump>& t);
 };
 
