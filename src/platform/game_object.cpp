@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "component_walk.h"
 #include "world.h"
 
 namespace engine {
@@ -132,21 +133,12 @@ void GameObject::BecameActive() {
         subtree.push_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
-    for (GameObject* o : subtree) {
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            auto c = o->components_[i];  // keep alive while its hook runs
-            if (c->created_ || !o->IsOnInTree()) continue;
-            c->created_ = true;
-            c->OnCreate();
-        }
-    }
-    for (GameObject* o : subtree) {
-        if (!o->IsOnInTree()) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            auto c = o->components_[i];
-            c->OnActivated();
-        }
-    }
+    ForEachLiveComponent(subtree, [](Component& c) {
+        if (c.created_) return;
+        c.created_ = true;
+        c.OnCreate();
+    });
+    ForEachLiveComponent(subtree, [](Component& c) { c.OnActivated(); });
 }
 
 void GameObject::BecameInactive() {
@@ -164,11 +156,9 @@ void GameObject::BecameInactive() {
     world_->scheduler().StopOwned([&](const Component& c) {
         return std::find(subtree.begin(), subtree.end(), &c.object()) != subtree.end();
     });
-    for (GameObject* o : subtree)
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            auto c = o->components_[i];
-            if (c->created_) c->OnDeactivated();
-        }
+    ForEachComponent(subtree, [](Component& c) {
+        if (c.created_) c.OnDeactivated();
+    });
 }
 
 void GameObject::KeepAcrossLoads() {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "component_walk.h"
 #include "log.h"
 #include "physics.h"
 #include "scene_loader.h"
@@ -25,7 +26,14 @@ namespace engine {
 
 namespace {
 World* g_world = nullptr;
+// A frame that took longer than 16 steps (0.32 s, a stall or a breakpoint) drops the rest of its
+// time instead of catching up in a burst of steps that would make the next frame slower still.
 constexpr int kMaxPhysicsStepsPerFrame = 16;
+// A first-frame step may switch on an object earlier in the list, which the walk has passed; another
+// round starts it in the same frame. Chains of objects that switch each other on are short in our
+// scenes; the bound only keeps a pair that keeps switching each other from holding the frame, and
+// whatever is left starts on the next frame.
+constexpr int kFirstFrameRounds = 8;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -88,15 +96,9 @@ void World::RunFrame(float frameSeconds) {
     // 4. physics
     RunPhysicsSteps();
     // 5. per-frame steps (objects added during the pass join next frame)
-    const size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->IsOnInTree()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->started_ && o->IsOnInTree()) c->OnFrame();
-        }
-    }
+    ForEachLiveComponent(objects_, [](Component& c) {
+        if (c.started_) c.OnFrame();
+    });
     // 6. sequences and delayed calls
     scheduler_->RunDue();
     // 7. destroyed objects
@@ -130,20 +132,18 @@ void World::Hold(std::string_view holder, bool held) {
 }
 
 void World::RunFirstFrameSteps() {
-    // Objects activated by a first-frame step start in the same pass.
-    for (int round = 0; round < 8; ++round) {
+    // Objects activated by a first-frame step start in the same frame.
+    for (int round = 0; round < kFirstFrameRounds; ++round) {
         bool any = false;
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            GameObject* o = objects_[i].get();
-            if (o->destroyed_ || !o->IsOnInTree()) continue;
-            for (size_t k = 0; k < o->components_.size(); ++k) {
-                Component* c = o->components_[k].get();
-                if (!c->created_ || c->started_ || !o->IsOnInTree()) continue;
-                c->started_ = true;
+        ForEachLiveComponent(
+            objects_,
+            [&any](Component& c) {
+                if (!c.created_ || c.started_) return;
+                c.started_ = true;
                 any = true;
-                c->OnFirstFrame();
-            }
-        }
+                c.OnFirstFrame();
+            },
+            Joining::ThisWalk);
         if (!any) break;
     }
 }
@@ -154,18 +154,12 @@ void World::RunPhysicsSteps() {
     while (physicsAccumulator_ + 1e-7 >= kPhysicsStep && steps < kMaxPhysicsStepsPerFrame) {
         physicsAccumulator_ -= kPhysicsStep;
         ++steps;
-        const size_t n = objects_.size();
-        for (size_t i = 0; i < n; ++i) {
-            GameObject* o = objects_[i].get();
-            if (o->destroyed_ || !o->IsOnInTree()) continue;
-            for (size_t k = 0; k < o->components_.size(); ++k) {
-                Component* c = o->components_[k].get();
-                if (c->started_ && o->IsOnInTree()) c->OnPhysicsStep();
-            }
-        }
+        ForEachLiveComponent(objects_, [](Component& c) {
+            if (c.started_) c.OnPhysicsStep();
+        });
         physics_->DetectTriggers();
     }
-    if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;  // a very long frame drops the rest
+    if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
 }
 
 // ---------------------------------------------------------------- objects
@@ -201,11 +195,9 @@ void World::FreeDestroyed() {
     auto pending = std::move(pendingDestroy_);
     pendingDestroy_.clear();
     scheduler_->StopOwned([](const Component& c) { return c.object().destroyed(); });
-    for (GameObject* o : pending)
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            auto c = o->components_[k];
-            if (c->created_) c->OnDestroyed();
-        }
+    ForEachComponent(pending, [](Component& c) {
+        if (c.created_) c.OnDestroyed();
+    });
     for (GameObject* o : pending) {
         if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
         o->live_ = false;
@@ -252,9 +244,6 @@ GameObject* World::FindByTag(std::string_view tag) const {
         if (!o->destroyed() && o->IsOnInTree() && o->tag == tag) return o.get();
     return nullptr;
 }
-
-void World::ObjectActivated(GameObject&) {}
-void World::ObjectDeactivated(GameObject&) {}
 
 // ---------------------------------------------------------------- scenes
 
@@ -362,21 +351,15 @@ void World::Commit(SceneBuild&& build, const std::string& name) {
     for (auto& o : build.objects) Register(o);
     // Creation steps of the new scene's active objects, in file order; an object that a creation
     // step activated has already run its own.
-    for (size_t i = first; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->IsOnInTree()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            auto c = o->components_[k];
-            if (c->created_ || !o->IsOnInTree()) continue;
-            c->created_ = true;
-            c->OnCreate();
-        }
-    }
-    for (size_t i = first; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->IsOnInTree()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) o->components_[k]->OnActivated();
-    }
+    ForEachLiveComponent(
+        objects_,
+        [](Component& c) {
+            if (c.created_) return;
+            c.created_ = true;
+            c.OnCreate();
+        },
+        Joining::ThisWalk, first);
+    ForEachLiveComponent(objects_, [](Component& c) { c.OnActivated(); }, Joining::ThisWalk, first);
     settings_->RequestSave();
 }
 
@@ -391,13 +374,9 @@ void World::SetAppPaused(bool paused) {
     if (paused == appPaused_) return;
     appPaused_ = paused;
     if (paused) settings_->RequestSave();
-    const size_t n = objects_.size();
-    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->IsOnInTree()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k)
-            if (o->components_[k]->created_) o->components_[k]->OnAppPause(paused);
-    }
+    ForEachLiveComponent(objects_, [paused](Component& c) {
+        if (c.created_) c.OnAppPause(paused);
+    });
 }
 
 bool World::OpenUrl(std::string_view url) {

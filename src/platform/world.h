@@ -126,10 +126,6 @@ public:
     const std::string& appId() const { return options_.appId; }
     const WorldOptions& options() const { return options_; }
 
-    // Called by objects when they change state.
-    void ObjectActivated(GameObject& o);
-    void ObjectDeactivated(GameObject& o);
-
 private:
     friend class GameObject;
     friend class SceneLoader;

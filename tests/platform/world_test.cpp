@@ -20,6 +20,8 @@ class Probe : public Component {
 public:
     std::string label = "p";
     ObjectRef activateOnCreate;
+    bool offOnFrame = false;      // switches its own object off in its per-frame step
+    bool spawnOnFrame = false;    // makes a new probed object in its per-frame step
     int frames = 0;
 
     void OnCreate() override {
@@ -30,6 +32,14 @@ public:
     void OnFrame() override {
         ++frames;
         g_journal.push_back(label + ".frame");
+        if (offOnFrame) object().SetOn(false);
+        if (spawnOnFrame) {
+            spawnOnFrame = false;
+            GameObject* spawned = world().CreateObject("Spawned");
+            spawned->SetOn(false);
+            spawned->Add<Probe>()->label = "spawned";
+            spawned->SetOn(true);
+        }
     }
     void OnPhysicsStep() override { g_journal.push_back(label + ".physics"); }
     void OnDestroyed() override { g_journal.push_back(label + ".destroyed"); }
@@ -93,6 +103,23 @@ TEST_F(ProbeTest, InactiveObjectsRunNothingUntilActivated) {
     o->SetOn(false);
     Frames(w, 2);
     EXPECT_EQ(p->frames, 1);
+}
+
+TEST_F(ProbeTest, AStepThatSwitchesItsObjectOffEndsItsWalkThereAndNewObjectsJoinNextFrame) {
+    World w;
+    w.timeScale = 0;  // per-frame steps only
+    GameObject* o = w.CreateObject("Two");
+    o->Add<Probe>()->label = "first";
+    o->Add<Probe>()->label = "second";
+    w.CreateObject("Other")->Add<Probe>()->label = "other";
+    w.RunFrame(0.01f);
+    Take();
+    o->Find<Probe>()->offOnFrame = true;
+    w.FindByName("Other")->Find<Probe>()->spawnOnFrame = true;
+    w.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first.frame", "other.frame", "spawned.create"}));
+    w.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"spawned.first", "other.frame", "spawned.frame"}));
 }
 
 TEST_F(ProbeTest, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
