@@ -1,5 +1,4 @@
-// Small helpers shared by the menu controllers: guarded activation of scene references and index
-// checks that report a bad index with one error line instead of crashing.
+// Index checks shared by the menu controllers: a bad index costs one error line instead of a crash.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,15 +9,6 @@
 #include "log.h"
 
 namespace frontend {
-
-// Activates or deactivates a referenced object; an empty reference logs one error naming it.
-inline void SetOn(const engine::ObjectRef& ref, bool active, std::string_view owner, std::string_view field) {
-    if (auto* o = ref.get()) {
-        o->SetOn(active);
-        return;
-    }
-    engine::DefaultLog().Error(std::string(owner) + ": " + std::string(field) + " is not set");
-}
 
 // True when index addresses an entry of list; otherwise logs one error line.
 template <class T>

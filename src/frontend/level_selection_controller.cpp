@@ -5,6 +5,7 @@
 #include "ads/ads_call.h"
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
+#include "required_refs.h"
 #include "frontend/main_menu_controller_stack.h"
 #include "game_object.h"
 #include "gameplay/gameplay_sound_controller.h"
@@ -28,7 +29,7 @@ void DrawLevel(const engine::Ref<engine::Image>& ref, bool unlocked, const std::
                const std::string& locked) {
     engine::Image* image = ref.get();
     if (!image) {
-        engine::DefaultLog().Error(std::string(kOwner) + ": a level image is not set");
+        engine::ReportNotSet(kOwner, "a level image");
         return;
     }
     image->SetSprite(unlocked ? simple : locked);
@@ -40,8 +41,7 @@ void LevelSelectionController::OnFirstFrame() {
     DataController::Set_LevelUnlock(0, 0);
     DataController::Set_LevelUnlock(1, 0);
     LoadLevels();
-    if (auto* warning = notEnoughCoins.get()) warning->object().SetOn(false);
-    else engine::DefaultLog().Error(std::string(kOwner) + ": notEnoughCoins is not set");
+    if (auto* warning = TARGET_OR_REPORT(kOwner, notEnoughCoins)) warning->object().SetOn(false);
 }
 
 void LevelSelectionController::OnFrame() {
@@ -136,7 +136,7 @@ void LevelSelectionController::UnlockLevelReward() {
 engine::Sequence LevelSelectionController::CashWaring() {
     engine::Tween* tween = notEnoughCoins.get();
     if (!tween) {
-        engine::DefaultLog().Error(std::string(kOwner) + ": notEnoughCoins is not set");
+        REPORT_NOT_SET(kOwner, notEnoughCoins);
         co_return;
     }
     engine::Ref<engine::Tween> keep(tween);

@@ -5,12 +5,12 @@
 
 #include "game_object.h"
 #include "log.h"
+#include "required_refs.h"
 #include "world.h"
 
 void Loading::Scene(std::string sceneName) {
     StartSequence(LoadScene(sceneName));
-    if (auto* screen = loadingScreen.get()) screen->SetOn(true);
-    else engine::DefaultLog().Error("Loading: loadingScreen is not set");
+    SET_ON_OR_REPORT("Loading", loadingScreen, true);
     world().FreeUnusedResources();
 }
 

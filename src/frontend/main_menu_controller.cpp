@@ -6,6 +6,7 @@
 
 #include "game_object.h"
 #include "log.h"
+#include "required_refs.h"
 #include "settings_store.h"
 #include "world.h"
 
@@ -29,8 +30,7 @@ void MainMenuController::LoadLevels() {
 
 void MainMenuController::LoadGamePlay(int currentLevel) {
     world().settings().SetInt("CurrentLevel", currentLevel);
-    if (auto* loader = loading.get()) loader->Scene("Gameplay");
-    else engine::DefaultLog().Error("MainMenuController: loading is not set");
+    if (auto* loader = TARGET_OR_REPORT("MainMenuController", loading)) loader->Scene("Gameplay");
 }
 
 void MainMenuController::Quit() { world().Quit(); }

@@ -7,6 +7,7 @@
 #include "ads/ads_call.h"
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
+#include "required_refs.h"
 #include "frontend/links.h"
 #include "frontend/sound_controller.h"
 #include "game_object.h"
@@ -24,9 +25,9 @@ constexpr int kGameplayLoadingPanel = 8;
 
 void MainMenuControllerStack::OnFirstFrame() {
     UpdateCoins(0);
-    frontend::SetOn(cutSceneObject, false, kOwner, "cutSceneObject");
-    frontend::SetOn(canvasMainmenu, true, kOwner, "canvasMainmenu");
-    frontend::SetOn(cameraMainmenu, true, kOwner, "cameraMainmenu");
+    SET_ON_OR_REPORT(kOwner, cutSceneObject, false);
+    SET_ON_OR_REPORT(kOwner, canvasMainmenu, true);
+    SET_ON_OR_REPORT(kOwner, cameraMainmenu, true);
     AddPanelToStackAndLoad(kHomePanel);
 
     // The menu scene is expected to hold its audio; without it the menu simply stays silent.
@@ -57,7 +58,7 @@ void MainMenuControllerStack::AddPanelToStackAndLoad(int panelIndex) {
     if (!frontend::InRange(panels, panelIndex, kOwner, "panel")) return;
     engine::GameObject* panel = panels[panelIndex].get();
     if (!panel) {
-        engine::DefaultLog().Error(std::string(kOwner) + ": panel " + std::to_string(panelIndex) + " is not set");
+        engine::ReportNotSet(kOwner, "panel " + std::to_string(panelIndex));
         return;
     }
     if (auto* top = TopPanel()) top->SetOn(false);
@@ -82,15 +83,15 @@ void MainMenuControllerStack::PlayClicked() {
         return;
     }
     settings.SetInt("StartCutScene", 1);
-    frontend::SetOn(cutSceneObject, true, kOwner, "cutSceneObject");
-    frontend::SetOn(canvasMainmenu, false, kOwner, "canvasMainmenu");
-    frontend::SetOn(cameraMainmenu, false, kOwner, "cameraMainmenu");
+    SET_ON_OR_REPORT(kOwner, cutSceneObject, true);
+    SET_ON_OR_REPORT(kOwner, canvasMainmenu, false);
+    SET_ON_OR_REPORT(kOwner, cameraMainmenu, false);
 }
 
 void MainMenuControllerStack::EndCutScene() {
-    frontend::SetOn(cutSceneObject, false, kOwner, "cutSceneObject");
-    frontend::SetOn(canvasMainmenu, true, kOwner, "canvasMainmenu");
-    frontend::SetOn(cameraMainmenu, true, kOwner, "cameraMainmenu");
+    SET_ON_OR_REPORT(kOwner, cutSceneObject, false);
+    SET_ON_OR_REPORT(kOwner, canvasMainmenu, true);
+    SET_ON_OR_REPORT(kOwner, cameraMainmenu, true);
     StartSequence(StartLoadingInMainMenu(kModesPanel));
 }
 
@@ -103,16 +104,15 @@ void MainMenuControllerStack::UpdateCoins(int coinsToAdd) {
     auto& settings = world().settings();
     if (settings.HasKey("TotalCoins"))
         settings.SetInt("TotalCoins", DataController::AddCoins(settings.GetInt("TotalCoins", 0), coinsToAdd));
-    if (auto* text = totalCoinsText.get()) text->SetText(std::to_string(DataController::GetCoins()));
-    else engine::DefaultLog().Error(std::string(kOwner) + ": totalCoinsText is not set");
+    SET_TEXT_OR_REPORT(kOwner, totalCoinsText, std::to_string(DataController::GetCoins()));
 }
 
 void MainMenuControllerStack::ShowInterstitial() { StartSequence(InterstitialWithNotice()); }
 
 engine::Sequence MainMenuControllerStack::InterstitialWithNotice() {
-    frontend::SetOn(loadingAdScreen, true, kOwner, "loadingAdScreen");
+    SET_ON_OR_REPORT(kOwner, loadingAdScreen, true);
     co_await engine::Wait{1.5};
-    frontend::SetOn(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    SET_ON_OR_REPORT(kOwner, loadingAdScreen, false);
     if (auto* ads = AdsCall::Instance()) ads->ShowShuffledInterstitial();
 }
 
@@ -142,7 +142,7 @@ engine::Sequence MainMenuControllerStack::StartLoading() {
 
 engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoadIndex) {
     engine::Ref<MainMenuControllerStack> self(this);
-    frontend::SetOn(loadingScreen, true, kOwner, "loadingScreen");
+    SET_ON_OR_REPORT(kOwner, loadingScreen, true);
     SetBar(0.0f);
     AdsCall* ads = AdsCall::Instance();
     if (ads) ads->ShowLargeBanner();
@@ -156,7 +156,7 @@ engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoad
     if (auto* a = AdsCall::Instance()) a->HideLargeBanner();
     co_await engine::Wait{0.5};
     if (!self) co_return;
-    frontend::SetOn(loadingScreen, false, kOwner, "loadingScreen");
+    SET_ON_OR_REPORT(kOwner, loadingScreen, false);
     AddPanelToStackAndLoad(panelToLoadIndex);
 }
 

@@ -5,6 +5,7 @@
 #include "ads/ads_call.h"
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
+#include "required_refs.h"
 #include "frontend/main_menu_controller_stack.h"
 #include "frontend/sound_controller.h"
 #include "game_object.h"
@@ -24,12 +25,12 @@ void ModeSelection::DisplayModes() {
     for (size_t i = 0; i < modesButtons.size(); ++i) {
         const int unlocked = DataController::GetIfModeUnlocked(static_cast<int>(i));
         if (unlocked != 0 && unlocked != 1) continue;  // never stored; leave the button as drawn
-        if (auto* button = modesButtons[i].get()) button->SetSprite(unlocked == 1 ? unlockedSprite : lockedSprite);
-        else engine::DefaultLog().Error(std::string(kOwner) + ": modesButtons[" + std::to_string(i) + "] is not set");
-        if (i < modesTexts.size()) frontend::SetOn(modesTexts[i], unlocked == 1, kOwner, "modesTexts entry");
+        if (auto* button = engine::TargetOrReport(modesButtons[i], kOwner, "modesButtons[" + std::to_string(i) + "]"))
+            button->SetSprite(unlocked == 1 ? unlockedSprite : lockedSprite);
+        if (i < modesTexts.size()) engine::SetOnOrReport(modesTexts[i], unlocked == 1, kOwner, "modesTexts entry");
         else engine::DefaultLog().Error(std::string(kOwner) + ": no modesTexts entry for chapter " + std::to_string(i));
     }
-    frontend::SetOn(unlockByAdBtn, false, kOwner, "unlockByAdBtn");
+    SET_ON_OR_REPORT(kOwner, unlockByAdBtn, false);
     HighlightCurrentMode();
 }
 

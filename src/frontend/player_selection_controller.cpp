@@ -4,6 +4,7 @@
 
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
+#include "required_refs.h"
 #include "frontend/main_menu_controller_stack.h"
 #include "game_object.h"
 #include "log.h"
@@ -16,7 +17,7 @@ constexpr int kOwned = 3;
 constexpr int kNotEnoughCoinsPanel = 5;
 
 void Show(const std::vector<engine::ObjectRef>& list, size_t i, bool on, const char* what) {
-    if (i < list.size()) frontend::SetOn(list[i], on, kOwner, what);
+    if (i < list.size()) engine::SetOnOrReport(list[i], on, kOwner, what);
     else engine::DefaultLog().Error(std::string(kOwner) + ": no " + what + " entry for character " + std::to_string(i));
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/data_controller.h"
 #include "game_object.h"
 #include "log.h"
+#include "required_refs.h"
 #include "world.h"
 
 void SoundController::OnCreate() {
@@ -35,7 +36,7 @@ void SoundController::OnFrame() {
 void SoundController::ToggleMusic(bool turnOn) {
     auto* m = music.get();
     if (!m) {
-        engine::DefaultLog().Error("SoundController: music is not set");
+        REPORT_NOT_SET("SoundController", music);
         return;
     }
     // Switching on resumes where the music was paused and never restarts music that plays.
@@ -46,8 +47,7 @@ void SoundController::ToggleMusic(bool turnOn) {
 
 void SoundController::ToggleSound(bool turnOn) {
     soundOn_ = turnOn;
-    if (auto* c = clickSound.get()) c->SetVolume(turnOn ? 1.0f : 0.0f);
-    else engine::DefaultLog().Error("SoundController: clickSound is not set");
+    if (auto* c = TARGET_OR_REPORT("SoundController", clickSound)) c->SetVolume(turnOn ? 1.0f : 0.0f);
 }
 
 void SoundController::ClickSound() {

@@ -5,13 +5,14 @@
 
 #include "ads/ads_call.h"
 #include "log.h"
+#include "required_refs.h"
 #include "world.h"
 
 void SplashController::OnFirstFrame() { StartSequence(FillBar()); }
 
 engine::Sequence SplashController::FillBar() {
     engine::Slider* bar = loadingSlider.get();
-    if (!bar) engine::DefaultLog().Error("SplashController: loadingSlider is not set");
+    if (!bar) REPORT_NOT_SET("SplashController", loadingSlider);
     engine::Ref<engine::Slider> keep(bar);
     if (auto* b = keep.get()) b->SetValue(0.0f);
     for (float elapsed = 0.0f; elapsed < lerpDuration;) {

@@ -9,14 +9,11 @@
 #include "game_object.h"
 #include "levels/cut_scene_controller.h"
 #include "log.h"
-#include "scene_refs.h"
+#include "required_refs.h"
 #include "services/game_analytics_controller.h"
 #include "settings_store.h"
 #include "world.h"
 
-using gameplay::ReportMissing;
-using gameplay::SetOn;
-using gameplay::SetText;
 
 namespace {
 constexpr const char* kOwner = "GameManager";
@@ -31,29 +28,29 @@ void GameManager::OnCreate() {
     currentLevel = DataController::GetCurrentLevel();
 
     const std::string shown = std::to_string(currentLevel + 1);
-    SetText(levelText, "LEVEL " + shown, kOwner, "levelText");
-    SetText(pauseLevelText, "LEVEL " + shown + " Paused", kOwner, "pauseLevelText");
+    SET_TEXT_OR_REPORT(kOwner, levelText, "LEVEL " + shown);
+    SET_TEXT_OR_REPORT(kOwner, pauseLevelText, "LEVEL " + shown + " Paused");
 
-    SetOn(mainCanvas, true, kOwner, "mainCanvas");
+    SET_ON_OR_REPORT(kOwner, mainCanvas, true);
     ShowTimerDisplay(false);
-    SetOn(mode1LevelsParent, false, kOwner, "mode1LevelsParent");
+    SET_ON_OR_REPORT(kOwner, mode1LevelsParent, false);
     if (CutSceneController* director = CutSceneController::Instance())
-        SetOn(director->cutSceneObject, false, "CutSceneController", "cutSceneObject");
+        engine::SetOnOrReport(director->cutSceneObject, false, "CutSceneController", "cutSceneObject");
     else
         engine::DefaultLog().Error("GameManager: the scene has no CutSceneController");
-    SetOn(objectivesPanel, false, kOwner, "objectivesPanel");
-    SetOn(playerTorch, false, kOwner, "playerTorch");
-    SetOn(doorWarning, false, kOwner, "doorWarning");
-    SetOn(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    SET_ON_OR_REPORT(kOwner, objectivesPanel, false);
+    SET_ON_OR_REPORT(kOwner, playerTorch, false);
+    SET_ON_OR_REPORT(kOwner, doorWarning, false);
+    SET_ON_OR_REPORT(kOwner, timeWarningPanel, false);
 
     TurnOffAllLevels();
 
     if (currentMode == 0) {
-        SetOn(mode1LevelsParent, true, kOwner, "mode1LevelsParent");
+        SET_ON_OR_REPORT(kOwner, mode1LevelsParent, true);
         Mode1EnableLevel();
     }
     if (currentMode == 1) {
-        SetOn(mode2LevelsParent, true, kOwner, "mode2LevelsParent");
+        SET_ON_OR_REPORT(kOwner, mode2LevelsParent, true);
         Mode2EnableLevel();
     }
     if (currentMode != 0 && currentMode != 1)
@@ -67,8 +64,8 @@ void GameManager::OnFirstFrame() {
 }
 
 void GameManager::TurnOffAllLevels() {
-    SetOn(mode1LevelsParent, false, kOwner, "mode1LevelsParent");
-    SetOn(mode2LevelsParent, false, kOwner, "mode2LevelsParent");
+    SET_ON_OR_REPORT(kOwner, mode1LevelsParent, false);
+    SET_ON_OR_REPORT(kOwner, mode2LevelsParent, false);
     for (auto& root : mode1Levels)
         if (auto* o = root.get()) o->SetOn(false);
     for (auto& root : mode2Levels)
@@ -77,7 +74,7 @@ void GameManager::TurnOffAllLevels() {
 
 void GameManager::ShowTimerDisplay(bool show) {
     engine::Label* label = timerText.get();
-    if (!label) ReportMissing(kOwner, "timerText");
+    if (!label) REPORT_NOT_SET(kOwner, timerText);
     else if (engine::GameObject* display = label->object().parent()) display->SetOn(show);
     else engine::DefaultLog().Error("GameManager: timerText has no parent timer display");
 }
@@ -111,7 +108,7 @@ void GameManager::SwitchPosition(engine::ObjectRef mainObject, engine::ObjectRef
     moved->SetRotation(target->Rotation());
 }
 
-void GameManager::EnableTorch(bool enable) { SetOn(playerTorch, enable, kOwner, "playerTorch"); }
+void GameManager::EnableTorch(bool enable) { SET_ON_OR_REPORT(kOwner, playerTorch, enable); }
 
 // A car mode has no effect of its own yet; the trigger zones still name it.
 void GameManager::SwitchMode(std::string) {}

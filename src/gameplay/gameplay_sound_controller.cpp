@@ -4,6 +4,7 @@
 #include "core/data_controller.h"
 #include "game_object.h"
 #include "log.h"
+#include "required_refs.h"
 #include "world.h"
 
 void GameplaySoundController::OnCreate() {
@@ -19,7 +20,7 @@ void GameplaySoundController::EnableGameplaySound() {
         music->Play();
         music->SetVolume(DataController::GetMusicVolume());
     } else {
-        engine::DefaultLog().Error("GameplaySoundController: bgMusic is not set");
+        REPORT_NOT_SET("GameplaySoundController", bgMusic);
     }
     if (engine::AudioSource* click = clickSound.get()) click->SetVolume(DataController::GetSoundVolume());
 }
@@ -29,13 +30,11 @@ void GameplaySoundController::ClickSound() {
 }
 
 void GameplaySoundController::OpenDoorSound() {
-    if (engine::AudioSource* s = openDoor.get()) s->Play();
-    else engine::DefaultLog().Error("GameplaySoundController: openDoor is not set");
+    if (engine::AudioSource* s = TARGET_OR_REPORT("GameplaySoundController", openDoor)) s->Play();
 }
 
 void GameplaySoundController::CloseDoorSound() {
-    if (engine::AudioSource* s = closeDoor.get()) s->Play();
-    else engine::DefaultLog().Error("GameplaySoundController: closeDoor is not set");
+    if (engine::AudioSource* s = TARGET_OR_REPORT("GameplaySoundController", closeDoor)) s->Play();
 }
 
 void GameplaySoundController::Describe(engine::TypeBuilder<GameplaySoundController>& t) {

@@ -5,24 +5,22 @@
 #include "game_object.h"
 #include "log.h"
 #include "player_controllers.h"
-#include "scene_refs.h"
+#include "required_refs.h"
 
-using gameplay::ReportMissing;
-using gameplay::SetOn;
 
 namespace {
 constexpr const char* kOwner = "GhostGirlController";
 }  // namespace
 
-void GhostGirlController::OnCreate() { SetOn(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
+void GhostGirlController::OnCreate() { SET_ON_OR_REPORT(kOwner, ghostHealthParent, false); }
 
-void GhostGirlController::EnableHealth() { SetOn(ghostHealthParent, true, kOwner, "ghostHealthParent"); }
-void GhostGirlController::DisableHealth() { SetOn(ghostHealthParent, false, kOwner, "ghostHealthParent"); }
+void GhostGirlController::EnableHealth() { SET_ON_OR_REPORT(kOwner, ghostHealthParent, true); }
+void GhostGirlController::DisableHealth() { SET_ON_OR_REPORT(kOwner, ghostHealthParent, false); }
 
 void GhostGirlController::DecreaseHealth() {
     engine::Image* bar = ghostHealth.get();
     if (!bar) {
-        ReportMissing(kOwner, "ghostHealth");
+        REPORT_NOT_SET(kOwner, ghostHealth);
         return;
     }
     bar->SetFill(bar->fill - kAxeHitDamage);

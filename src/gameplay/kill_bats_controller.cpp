@@ -3,12 +3,13 @@
 
 #include "game_object.h"
 #include "log.h"
+#include "required_refs.h"
 #include "world.h"
 
 void KillBatsController::OnFrame() {
     engine::GameObject* camera = fpsCamera.get();
     if (!camera) {
-        if (!reportedMissingCamera_) engine::DefaultLog().Error("KillBatsController: fpsCamera is not set");
+        if (!reportedMissingCamera_) REPORT_NOT_SET("KillBatsController", fpsCamera);
         reportedMissingCamera_ = true;
         return;
     }

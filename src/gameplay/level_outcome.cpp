@@ -10,13 +10,11 @@
 #include "game_object.h"
 #include "gameplay_sound_controller.h"
 #include "log.h"
-#include "scene_refs.h"
+#include "required_refs.h"
 #include "settings_store.h"
 #include "walking_sound_controller.h"
 #include "world.h"
 
-using gameplay::SetOn;
-using gameplay::SetText;
 
 namespace {
 constexpr const char* kOwner = "GameManager";
@@ -59,9 +57,9 @@ void GameManager::LevelFailed() {
 void GameManager::ShowInterstitial() { StartSequence(InterstitialSequence()); }
 
 engine::Sequence GameManager::InterstitialSequence() {
-    SetOn(loadingAdScreen, true, kOwner, "loadingAdScreen");
+    SET_ON_OR_REPORT(kOwner, loadingAdScreen, true);
     co_await engine::Wait{kEndingWaitSeconds};
-    SetOn(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    SET_ON_OR_REPORT(kOwner, loadingAdScreen, false);
     if (AdsCall* ads = AdsCall::Instance()) ads->ShowShuffledInterstitial();
 }
 
@@ -82,12 +80,11 @@ engine::Sequence GameManager::CompletionSequence() {
     }
 
     world().timeScale = 0.0f;
-    SetOn(levelCompletePanel, true, kOwner, "levelCompletePanel");
+    SET_ON_OR_REPORT(kOwner, levelCompletePanel, true);
 
     levelCompleteCoins = LevelReward(currentMode, currentLevel);
-    SetText(levelCompleteRewardTxt, std::to_string(levelCompleteCoins), kOwner, "levelCompleteRewardTxt");
-    SetText(levelCompleteLvlTxt, "Level " + std::to_string(currentLevel + 1) + " Completed", kOwner,
-            "levelCompleteLvlTxt");
+    SET_TEXT_OR_REPORT(kOwner, levelCompleteRewardTxt, std::to_string(levelCompleteCoins));
+    SET_TEXT_OR_REPORT(kOwner, levelCompleteLvlTxt, "Level " + std::to_string(currentLevel + 1) + " Completed");
     DataController::SetCoins(levelCompleteCoins);
     Report("Level_" + std::to_string(currentLevel + 1) + "_Completed");
     ShowLargeBanner();
@@ -98,7 +95,7 @@ engine::Sequence GameManager::FailureSequence() {
     co_await engine::Wait{kEndingWaitSeconds};
     // The gameplay music and footsteps are left as they are.
     world().timeScale = 0.0f;
-    SetOn(levelFailPanel, true, kOwner, "levelFailPanel");
+    SET_ON_OR_REPORT(kOwner, levelFailPanel, true);
     Report("Level_" + std::to_string(currentLevel + 1) + "_Failed");
     ShowLargeBanner();
 }
@@ -106,7 +103,7 @@ engine::Sequence GameManager::FailureSequence() {
 void GameManager::LevelPaused() {
     if (auto* m = MenuMusic()) m->Pause();
     world().timeScale = 0.0f;
-    SetOn(levelPausePanel, true, kOwner, "levelPausePanel");
+    SET_ON_OR_REPORT(kOwner, levelPausePanel, true);
     PlayClick();
     if (AdsCall* ads = AdsCall::Instance()) {
         ads->ShowShuffledInterstitial();
@@ -124,7 +121,7 @@ void GameManager::LevelResume() {
     PlayClick();
     if (AdsCall* ads = AdsCall::Instance()) ads->HideLargeBanner();
     world().timeScale = 1.0f;
-    SetOn(levelPausePanel, false, kOwner, "levelPausePanel");
+    SET_ON_OR_REPORT(kOwner, levelPausePanel, false);
     Report("Level_" + std::to_string(currentLevel + 1) + "_Resumed");
 }
 
@@ -146,7 +143,7 @@ void GameManager::LevelNext() {
     world().timeScale = 1.0f;
     PlayClick();
     Report("Level_" + std::to_string(currentLevel + 1) + "_Next");
-    SetOn(loadingAdScreen, false, kOwner, "loadingAdScreen");
+    SET_ON_OR_REPORT(kOwner, loadingAdScreen, false);
 
     // The next level is entered without testing its unlock key: completion has just stored it.
     auto advance = [this](int totalLevels) {
@@ -174,10 +171,10 @@ void GameManager::GetTwoXReward() {
 }
 
 void GameManager::TwoXReward() {
-    SetOn(twoXBtn, false, kOwner, "twoXBtn");
+    SET_ON_OR_REPORT(kOwner, twoXBtn, false);
     levelCompleteCoins = DataController::AddCoins(levelCompleteCoins, levelCompleteCoins);
     // The base reward is already in the balance, so the player ends up with three times it.
     engine::SettingsStore& store = world().settings();
     store.SetInt("TotalCoins", DataController::AddCoins(store.GetInt("TotalCoins", 0), levelCompleteCoins));
-    SetText(levelCompleteRewardTxt, std::to_string(levelCompleteCoins), kOwner, "levelCompleteRewardTxt");
+    SET_TEXT_OR_REPORT(kOwner, levelCompleteRewardTxt, std::to_string(levelCompleteCoins));
 }

@@ -9,11 +9,9 @@
 #include "game_object.h"
 #include "levels/chapter1/level3_controller.h"
 #include "log.h"
-#include "scene_refs.h"
+#include "required_refs.h"
 #include "world.h"
 
-using gameplay::ReportMissing;
-using gameplay::SetOn;
 
 namespace {
 constexpr const char* kOwner = "GameManager";
@@ -39,7 +37,7 @@ std::string Number(float value) {
 }  // namespace
 
 void GameManager::WriteObjective(std::string linesToType) {
-    SetOn(objectivesPanel, true, kOwner, "objectivesPanel");
+    SET_ON_OR_REPORT(kOwner, objectivesPanel, true);
     typeLineSequence.Stop();  // a finished or never started one: nothing happens
     lines = std::move(linesToType);
     typeLineSequence = StartSequence(TypeLine());
@@ -48,7 +46,7 @@ void GameManager::WriteObjective(std::string linesToType) {
 engine::Sequence GameManager::TypeLine() {
     engine::Label* label = objectiveTextField.get();
     if (!label) {
-        ReportMissing(kOwner, "objectiveTextField");
+        REPORT_NOT_SET(kOwner, objectiveTextField);
         co_return;
     }
     label->SetText("");
@@ -63,7 +61,7 @@ engine::Sequence GameManager::TypeLine() {
     }
 }
 
-void GameManager::HideObjectivesPanel() { SetOn(objectivesPanel, false, kOwner, "objectivesPanel"); }
+void GameManager::HideObjectivesPanel() { SET_ON_OR_REPORT(kOwner, objectivesPanel, false); }
 
 engine::Sequence GameManager::_StartTimer(float Seconds) {
     ShowTimerDisplay(true);
@@ -82,21 +80,20 @@ engine::Sequence GameManager::_StartTimer(float Seconds) {
             }
         }
         remaining -= 1.0f;
-        gameplay::SetText(timerText, std::to_string(minutes) + (seconds < 10.0f ? ":0" : ":") + Number(seconds), kOwner,
-                          "timerText");
+        SET_TEXT_OR_REPORT(kOwner, timerText, std::to_string(minutes) + (seconds < 10.0f ? ":0" : ":") + Number(seconds));
         co_await engine::Wait{kTickSeconds};
         ++ticks;
     }
 }
 
 void GameManager::DisplayGetTimePanel() {
-    SetOn(timeWarningPanel, true, kOwner, "timeWarningPanel");
+    SET_ON_OR_REPORT(kOwner, timeWarningPanel, true);
     world().timeScale = 0.0f;
 }
 
 void GameManager::TimeSkipBtn() {
     world().timeScale = 1.0f;
-    SetOn(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    SET_ON_OR_REPORT(kOwner, timeWarningPanel, false);
     LevelFailed();
 }
 
@@ -108,6 +105,6 @@ void GameManager::TimeRewardBtn() {
 void GameManager::GiveTimeReward() {
     world().timeScale = 1.0f;
     giveTimeReward = false;
-    SetOn(timeWarningPanel, false, kOwner, "timeWarningPanel");
+    SET_ON_OR_REPORT(kOwner, timeWarningPanel, false);
     StartSequence(_StartTimer(kExtraTimeSeconds));
 }

@@ -4,10 +4,8 @@
 #include "game_manager.h"
 #include "game_object.h"
 #include "log.h"
-#include "scene_refs.h"
+#include "required_refs.h"
 
-using gameplay::ReportMissing;
-using gameplay::SetOn;
 
 namespace {
 constexpr const char* kOwner = "PlayerControllers";
@@ -22,14 +20,14 @@ void PlayerControllers::OnCreate() {
     // Stays active so its operations and sequences keep working; only its look goes.
     object().drawn = false;
     SetAll(axeControllerItems, false);
-    SetOn(playerHealthParent, false, kOwner, "playerHealthParent");
-    SetOn(damageImg, false, kOwner, "damageImg");
+    SET_ON_OR_REPORT(kOwner, playerHealthParent, false);
+    SET_ON_OR_REPORT(kOwner, damageImg, false);
 }
 
 void PlayerControllers::DecreaseHealth(float damageAmount) {
     engine::Image* bar = playerHealth.get();
     if (!bar) {
-        ReportMissing(kOwner, "playerHealth");
+        REPORT_NOT_SET(kOwner, playerHealth);
         return;
     }
     bar->SetFill(bar->fill - damageAmount);  // the image keeps it within 0..1
@@ -41,7 +39,7 @@ void PlayerControllers::DecreaseHealth(float damageAmount) {
 }
 
 void PlayerControllers::ShowDamage() {
-    SetOn(damageImg, true, kOwner, "damageImg");
+    SET_ON_OR_REPORT(kOwner, damageImg, true);
     // The indication is a flash: each hit keeps it up for a moment from that hit.
     hideDamage_.Stop();
     hideDamage_ = StartSequence(HideDamageLater());
@@ -52,8 +50,8 @@ engine::Sequence PlayerControllers::HideDamageLater() {
     if (auto* d = damageImg.get()) d->SetOn(false);
 }
 
-void PlayerControllers::EnableHealth() { SetOn(playerHealthParent, true, kOwner, "playerHealthParent"); }
-void PlayerControllers::DisableHealth() { SetOn(playerHealthParent, false, kOwner, "playerHealthParent"); }
+void PlayerControllers::EnableHealth() { SET_ON_OR_REPORT(kOwner, playerHealthParent, true); }
+void PlayerControllers::DisableHealth() { SET_ON_OR_REPORT(kOwner, playerHealthParent, false); }
 void PlayerControllers::EnableAxeController() { SetAll(axeControllerItems, true); }
 void PlayerControllers::DisableAxeController() { SetAll(axeControllerItems, false); }
 // Nothing shows them again within the level; the next scene load does.

@@ -4,6 +4,7 @@
 
 #include "game_object.h"
 #include "log.h"
+#include "required_refs.h"
 #include "world.h"
 
 void WalkingSoundController::OnCreate() { instance = engine::Ref<WalkingSoundController>(this); }
@@ -26,7 +27,7 @@ void WalkingSoundController::OnFrame() {
         if (engine::AudioSource* step = walkingSounds[pick].get()) {
             step->Play();
         } else if (!reportedMissingSource_) {
-            engine::DefaultLog().Error("WalkingSoundController: footstep source " + std::to_string(pick) + " is not set");
+            engine::ReportNotSet("WalkingSoundController", "footstep source " + std::to_string(pick));
             reportedMissingSource_ = true;
         }
     }

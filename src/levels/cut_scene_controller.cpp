@@ -16,16 +16,12 @@
 #include "levels/chapter2/level3_mode2_controller.h"
 #include "levels/script_calls.h"
 #include "log.h"
+#include "required_refs.h"
 
 namespace {
 constexpr const char* kOwner = "CutSceneController";
 constexpr int kAnyStage = -1;
 constexpr int kKeepStage = -1;
-
-void Shown(const engine::ObjectRef& object, bool shown, const char* field) {
-    if (engine::GameObject* o = object.get()) o->SetOn(shown);
-    else engine::DefaultLog().Error(std::string(kOwner) + ": " + field + " is not set");
-}
 
 // One row of the cutscene-end table: in this chapter and level, at this stage (or any), write
 // newStage (unless kept) and then act.
@@ -84,14 +80,14 @@ void CutSceneController::StartCutScene(int cutSceneIndex) {
     if (!gameManager) gameManager = GameManager::Instance();
     GameManager* manager = gameManager.get();
     if (manager) {
-        Shown(manager->fpsPlayer, false, "GameManager.fpsPlayer");
-        Shown(manager->mainCanvas, false, "GameManager.mainCanvas");
-        Shown(manager->controlButtons, false, "GameManager.controlButtons");
+        engine::SetOnOrReport(manager->fpsPlayer, false, kOwner, "GameManager.fpsPlayer");
+        engine::SetOnOrReport(manager->mainCanvas, false, kOwner, "GameManager.mainCanvas");
+        engine::SetOnOrReport(manager->controlButtons, false, kOwner, "GameManager.controlButtons");
     } else {
         engine::DefaultLog().Error(std::string(kOwner) + ": has no GameManager");
     }
-    Shown(cutSceneObject, true, "cutSceneObject");
-    if (manager) Shown(manager->destination, false, "GameManager.destination");
+    SET_ON_OR_REPORT(kOwner, cutSceneObject, true);
+    if (manager) engine::SetOnOrReport(manager->destination, false, kOwner, "GameManager.destination");
     cutscene->Play();
 }
 
@@ -100,14 +96,14 @@ void CutSceneController::EndCutScene() {
     GameManager* manager = gameManager.get();
     if (!manager) {
         engine::DefaultLog().Error(std::string(kOwner) + ": has no GameManager");
-        Shown(cutSceneObject, false, "cutSceneObject");
+        SET_ON_OR_REPORT(kOwner, cutSceneObject, false);
         return;
     }
-    Shown(manager->fpsPlayer, true, "GameManager.fpsPlayer");
-    Shown(manager->mainCanvas, true, "GameManager.mainCanvas");
-    Shown(manager->controlButtons, true, "GameManager.controlButtons");
-    Shown(manager->destination, true, "GameManager.destination");
-    Shown(cutSceneObject, false, "cutSceneObject");
+    engine::SetOnOrReport(manager->fpsPlayer, true, kOwner, "GameManager.fpsPlayer");
+    engine::SetOnOrReport(manager->mainCanvas, true, kOwner, "GameManager.mainCanvas");
+    engine::SetOnOrReport(manager->controlButtons, true, kOwner, "GameManager.controlButtons");
+    engine::SetOnOrReport(manager->destination, true, kOwner, "GameManager.destination");
+    SET_ON_OR_REPORT(kOwner, cutSceneObject, false);
     DispatchEnd(*manager);
 }
 

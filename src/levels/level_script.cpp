@@ -12,6 +12,7 @@
 #include "gameplay/player_controllers.h"
 #include "levels/script_calls.h"
 #include "log.h"
+#include "required_refs.h"
 
 void LevelScript::Error(std::string_view what) const {
     engine::DefaultLog().Error(std::string(typeName()) + ": " + std::string(what));
@@ -44,7 +45,7 @@ void LevelScript::ShowDestination(int index, bool shown) {
         Error("no destination " + std::to_string(index));
         return;
     }
-    SetShown(destinations[index], shown, "destinations[" + std::to_string(index) + "]");
+    engine::SetOnOrReport(destinations[index], shown, typeName(), "destinations[" + std::to_string(index) + "]");
 }
 
 void LevelScript::WriteObjective() {
@@ -60,11 +61,6 @@ void LevelScript::EnableTorch(bool on) {
     if (GameManager* m = Manager()) m->EnableTorch(on);
 }
 
-void LevelScript::SetShown(const engine::ObjectRef& object, bool shown, std::string_view field) {
-    if (engine::GameObject* o = object.get()) o->SetOn(shown);
-    else Error(std::string(field) + " is not set");
-}
-
 void LevelScript::PlayGameplaySound(engine::Ref<engine::AudioSource> GameplaySoundController::*source,
                                     std::string_view name) {
     GameplaySoundController* sounds = GameplaySoundController::instance.get();
@@ -72,8 +68,7 @@ void LevelScript::PlayGameplaySound(engine::Ref<engine::AudioSource> GameplaySou
         Error("no GameplaySoundController for " + std::string(name));
         return;
     }
-    if (engine::AudioSource* s = (sounds->*source).get()) s->Play();
-    else engine::DefaultLog().Error("GameplaySoundController: " + std::string(name) + " is not set");
+    if (engine::AudioSource* s = engine::TargetOrReport(sounds->*source, "GameplaySoundController", name)) s->Play();
 }
 
 void LevelScript::HideControlButtons() {
@@ -87,8 +82,8 @@ void LevelScript::ShowPlayerHealth() {
 void LevelScript::SetDoorsLocked(const std::vector<engine::Ref<DoorController>>& doors, bool locked,
                                  std::string_view field) {
     for (size_t i = 0; i < doors.size(); ++i) {
-        if (DoorController* d = doors[i].get()) d->disable = locked;
-        else Error(std::string(field) + "[" + std::to_string(i) + "] is not set");
+        if (DoorController* d = engine::TargetOrReport(doors[i], typeName(), std::string(field) + "[" + std::to_string(i) + "]"))
+            d->disable = locked;
     }
 }
 
@@ -96,8 +91,7 @@ bool CountFoundObject(int& objectsCounter, int totalObjects, const engine::Ref<e
                       std::string_view owner) {
     ++objectsCounter;
     const std::string text = std::to_string(totalObjects - objectsCounter) + " remaining";
-    if (engine::Label* l = label.get()) l->SetText(text);
-    else engine::DefaultLog().Error(std::string(owner) + ": ObjectsRemainingText is not set");
+    engine::SetTextOrReport(label, text, owner, "ObjectsRemainingText");
     return objectsCounter == totalObjects;
 }
 

@@ -9,6 +9,7 @@
 
 #include "audio_source.h"
 #include "component.h"
+#include "required_refs.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gameplay_sound_controller.h"
 #include "widgets.h"
@@ -38,7 +39,6 @@ protected:
     void WriteObjective();                       // the manager types objectiveText
     void RunCutScene(int number);                // through the cutscene director
     void EnableTorch(bool on);
-    void SetShown(const engine::ObjectRef& object, bool shown, std::string_view field);
     // Plays one of the gameplay audio controller's sources, for example
     // PlayGameplaySound(&GameplaySoundController::horrorLaugh, "horrorLaugh").
     void PlayGameplaySound(engine::Ref<engine::AudioSource> GameplaySoundController::*source, std::string_view name);

@@ -21,6 +21,7 @@
 #include "levels/door_controller.h"
 #include "levels/script_calls.h"
 #include "log.h"
+#include "required_refs.h"
 #include "world.h"
 
 namespace {
@@ -29,21 +30,15 @@ constexpr const char* kOwner = "RaycastController";
 void Error(const std::string& what) { engine::DefaultLog().Error(std::string(kOwner) + ": " + what); }
 
 void PlayWall(const engine::Ref<engine::Tween>& wall, const char* owner) {
-    if (engine::Tween* t = wall.get()) t->Play();
-    else engine::DefaultLog().Error(std::string(owner) + ": wall is not set");
+    if (engine::Tween* t = TARGET_OR_REPORT(owner, wall)) t->Play();
 }
 }  // namespace
 
 void RaycastController::OnFirstFrame() {
     gameManager = GameManager::Instance();
     if (!gameManager) Error("the scene has no GameManager");
-    ShowButton(rayCastActionButton, false, "rayCastActionButton");
-    ShowButton(openDoorBtn, false, "openDoorBtn");
-}
-
-void RaycastController::ShowButton(const engine::ObjectRef& button, bool shown, const char* field) {
-    if (engine::GameObject* b = button.get()) b->SetOn(shown);
-    else Error(std::string(field) + " is not set");
+    SET_ON_OR_REPORT(kOwner, rayCastActionButton, false);
+    SET_ON_OR_REPORT(kOwner, openDoorBtn, false);
 }
 
 void RaycastController::OnFrame() {
@@ -54,18 +49,18 @@ void RaycastController::LookAtStep(GameManager& manager) {
     if (!manager.allowRaycast) return;
     hit = world().physics().Raycast(object().Position(), object().Forward(), kRayLength);
     if (!hit) {
-        ShowButton(rayCastActionButton, false, "rayCastActionButton");
+        SET_ON_OR_REPORT(kOwner, rayCastActionButton, false);
         rayCastObject.reset();
-        ShowButton(openDoorBtn, false, "openDoorBtn");
+        SET_ON_OR_REPORT(kOwner, openDoorBtn, false);
         rayCastDoorObject.reset();
         return;
     }
     engine::GameObject* target = hit->object;
     if (target->layer == kItemLayer) {
-        ShowButton(rayCastActionButton, true, "rayCastActionButton");
+        SET_ON_OR_REPORT(kOwner, rayCastActionButton, true);
         rayCastObject = engine::ObjectRef(target);
     } else if (target->layer == kDoorLayer && allowDoorSystem) {
-        ShowButton(openDoorBtn, true, "openDoorBtn");
+        SET_ON_OR_REPORT(kOwner, openDoorBtn, true);
         rayCastDoorObject = engine::ObjectRef(target);
     }
     // Anything else (a wall, the floor, a door while doors are off) keeps what was targeted.
@@ -73,9 +68,9 @@ void RaycastController::LookAtStep(GameManager& manager) {
 
 void RaycastController::ResetRayCastSystem() {
     rayCastObject.reset();
-    ShowButton(rayCastActionButton, false, "rayCastActionButton");
+    SET_ON_OR_REPORT(kOwner, rayCastActionButton, false);
     rayCastDoorObject.reset();
-    ShowButton(openDoorBtn, false, "openDoorBtn");
+    SET_ON_OR_REPORT(kOwner, openDoorBtn, false);
 }
 
 void RaycastController::Pickup() {
@@ -116,11 +111,10 @@ bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) 
         {0, 2, "DoorTriggerlvl3",
          [](Self& self, GameManager& m, engine::GameObject&) {
              if (auto* level = FindScript<Level3Controller>(kOwner)) {
-                 if (engine::GameObject* axeBtn = level->axeBtn.get()) axeBtn->SetOn(true);
-                 else engine::DefaultLog().Error("Level3Controller: axeBtn is not set");
+                 engine::SetOnOrReport(level->axeBtn, true, "Level3Controller", "axeBtn");
              }
              m.allowRaycast = false;
-             self.ShowButton(self.rayCastActionButton, false, "rayCastActionButton");
+             engine::SetOnOrReport(self.rayCastActionButton, false, kOwner, "rayCastActionButton");
          }},
         {0, 3, "HideTriggerlvl4",
          [](Self&, GameManager&, engine::GameObject&) {

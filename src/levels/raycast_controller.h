@@ -36,7 +36,6 @@ public:
 private:
     void LookAtStep(GameManager& manager);
     void ResetRayCastSystem();
-    void ShowButton(const engine::ObjectRef& button, bool shown, const char* field);
     // The item table on the manager's chapter and level and the item's tag; false when no row applies.
     bool UseItem(GameManager& manager, engine::GameObject& item);
 };

@@ -18,6 +18,7 @@
 #include "levels/chapter2/level9_mode2_controller.h"
 #include "levels/script_calls.h"
 #include "log.h"
+#include "required_refs.h"
 
 namespace {
 constexpr const char* kOwner = "TriggerEventsController";
@@ -36,8 +37,7 @@ void TriggerEventsController::OnVolumeEntered(engine::Collider& other) {
     if (volume.layer == kInteractionLayer) interactionObject = engine::ObjectRef(&volume);
     if (volume.tag != "Destination") return;
 
-    if (engine::AudioSource* sound = destinationSoundEffect.get()) sound->Play();
-    else engine::DefaultLog().Error(std::string(kOwner) + ": destinationSoundEffect is not set");
+    if (engine::AudioSource* sound = TARGET_OR_REPORT(kOwner, destinationSoundEffect)) sound->Play();
 
     if (!gameManager) gameManager = GameManager::Instance();
     if (GameManager* m = gameManager.get()) DestinationEntered(*m);

@@ -15,6 +15,7 @@
 #include "platform/game_object.h"
 #include "platform/mesh_burst.h"
 #include "platform/render_parts.h"
+#include "platform/required_refs.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
@@ -510,6 +511,27 @@ TEST_F(ComponentsTest, SceneFilesSetEveryStateField) {
     EXPECT_EQ(o->Find<AudioSource>()->clip, "whisper");
     EXPECT_EQ(o->Find<LoopTween>()->duration, 2.0f);
     EXPECT_EQ(o->Find<MeshBurst>()->pieceLifetime, 4.0f);
+}
+
+TEST(RequiredRefs, AnEmptyReferenceCostsOneLineNamedFromTheFieldAndASetOneIsUsed) {
+    World w;
+    testing_support::LogCapture log;
+    ObjectRef panel;
+    Ref<Label> caption;
+    SET_ON_OR_REPORT("Owner", panel, true);
+    SET_TEXT_OR_REPORT("Owner", caption, "hello");
+    EXPECT_EQ(log.errors, (std::vector<std::string>{"Owner: panel is not set", "Owner: caption is not set"}));
+
+    GameObject* o = w.CreateObject("Panel");
+    o->SetOn(false);
+    auto* label = o->Add<Label>();
+    panel = o;
+    caption = label;
+    SET_ON_OR_REPORT("Owner", panel, true);
+    SET_TEXT_OR_REPORT("Owner", caption, "hello");
+    EXPECT_TRUE(o->IsOn());
+    EXPECT_EQ(label->text, "hello");
+    EXPECT_EQ(log.errors.size(), 2u);
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ void Level10Controller::ObjectsPickup() {
 }
 
 void Level10Controller::EnableDoors() {
-    if (engine::Label* label = ObjectsRemainingText.get()) label->SetText("Go to door now.");
-    else Error("ObjectsRemainingText is not set");
+    SET_TEXT_OR_REPORT(typeName(), ObjectsRemainingText, "Go to door now.");
     ShowDestination(0, false);
     ShowDestination(1, true);
     SetDoorsLocked(disableDoors, false, "disableDoors");

@@ -11,13 +11,13 @@ void Level2Controller::OnFirstFrame() {
 }
 
 void Level2Controller::TurnOffLights() {
-    for (size_t i = 0; i < lights.size(); ++i) SetShown(lights[i], false, "lights[" + std::to_string(i) + "]");
-    SetShown(torchBtn, true, "torchBtn");
+    for (size_t i = 0; i < lights.size(); ++i) engine::SetOnOrReport(lights[i], false, typeName(), "lights[" + std::to_string(i) + "]");
+    SET_ON_OR_REPORT(typeName(), torchBtn, true);
 }
 
 void Level2Controller::TurnOnTorch() {
     EnableTorch(true);
-    SetShown(torchBtn, false, "torchBtn");
+    SET_ON_OR_REPORT(typeName(), torchBtn, false);
     ShowDestination(0, false);
     ShowDestination(1, true);
 }

@@ -11,7 +11,7 @@ void Level3Controller::OnFirstFrame() {
     WriteObjective();
     ShowDestination(0, true);
     EnableTorch(true);
-    SetShown(doorTrigger, false, "doorTrigger");
+    SET_ON_OR_REPORT(typeName(), doorTrigger, false);
 }
 
 void Level3Controller::StartCutScene() {
@@ -23,7 +23,7 @@ void Level3Controller::EndCutScene() {
     // The countdown belongs to this script, so it ends with the level.
     if (GameManager* m = Manager()) StartSequence(m->_StartTimer(kCountdownSeconds));
     ShowDestination(1, true);
-    SetShown(doorTrigger, true, "doorTrigger");
+    SET_ON_OR_REPORT(typeName(), doorTrigger, true);
 }
 
 void Level3Controller::BreakDoor() {
@@ -33,9 +33,9 @@ void Level3Controller::BreakDoor() {
         else Error("door has no MeshBurst");
         world().Destroy(d);
     } else {
-        Error("door is not set");
+        REPORT_NOT_SET(typeName(), door);
     }
-    SetShown(axeBtn, false, "axeBtn");
+    SET_ON_OR_REPORT(typeName(), axeBtn, false);
 }
 
 void Level3Controller::StartCutScene2() { RunCutScene(4); }

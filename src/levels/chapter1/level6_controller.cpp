@@ -7,16 +7,16 @@
 
 void Level6Controller::OnFirstFrame() {
     TakeGameManager();
-    SetShown(ghostGirl, false, "ghostGirl");
-    SetShown(axe, true, "axe");
+    SET_ON_OR_REPORT(typeName(), ghostGirl, false);
+    SET_ON_OR_REPORT(typeName(), axe, true);
     PlacePlayer(0);
     WriteObjective();
 }
 
 void Level6Controller::StartLevel() {
     PlacePlayer(1);
-    SetShown(ghostGirl, true, "ghostGirl");
-    SetShown(axe, false, "axe");
+    SET_ON_OR_REPORT(typeName(), ghostGirl, true);
+    SET_ON_OR_REPORT(typeName(), axe, false);
     if (PlayerControllers* p = levels::FindScript<PlayerControllers>(typeName())) {
         p->EnableAxeController();
         p->DisableControlButtons();

@@ -12,13 +12,13 @@ void Level7Controller::OnFirstFrame() {
 engine::Sequence Level7Controller::DisappearFriend() {
     // Run by another component, so this script may be gone when the wait is over.
     engine::Ref<Level7Controller> self(this);
-    SetShown(friendCharacter, false, "friend");
-    SetShown(light, false, "light");
+    engine::SetOnOrReport(friendCharacter, false, typeName(), "friend");
+    SET_ON_OR_REPORT(typeName(), light, false);
     ShowDestination(0, false);
     co_await engine::Wait{kVanishSeconds};
     if (!self) co_return;
     PlayGameplaySound(&GameplaySoundController::horrorLaugh, "horrorLaugh");
-    SetShown(light, true, "light");
+    SET_ON_OR_REPORT(typeName(), light, true);
     ShowDestination(1, true);
 }
 

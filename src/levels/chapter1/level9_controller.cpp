@@ -6,7 +6,7 @@ void Level9Controller::OnFirstFrame() {
     PlacePlayer(0);
     ShowDestination(0, true);
     WriteObjective();
-    SetShown(deadText, false, "deadText");
+    SET_ON_OR_REPORT(typeName(), deadText, false);
     PlayGameplaySound(&GameplaySoundController::horrorLaugh, "horrorLaugh");
     DisableDoors();
 }
@@ -16,8 +16,7 @@ void Level9Controller::DisableDoors() { SetDoorsLocked(disableDoors, true, "disa
 void Level9Controller::StartCutScene() {
     ShowDestination(0, false);
     // The scene starts the ringing; the script only stops it.
-    if (engine::AudioSource* ringing = phoneRinging.get()) ringing->Stop();
-    else Error("phoneRinging is not set");
+    if (engine::AudioSource* ringing = TARGET_OR_REPORT(typeName(), phoneRinging)) ringing->Stop();
     RunCutScene(12);
 }
 

@@ -12,8 +12,7 @@ void Level1Mode2Controller::OnFirstFrame() {
     TakeGameManager();
     RunCutScene(13);
     // In this level the action button strikes.
-    if (engine::Image* img = pickupImg.get()) img->SetSprite(attackSprite);
-    else Error("pickupImg is not set");
+    if (engine::Image* img = TARGET_OR_REPORT(typeName(), pickupImg)) img->SetSprite(attackSprite);
 }
 
 void Level1Mode2Controller::StartLevel() {
@@ -39,7 +38,7 @@ void Level1Mode2Controller::KillBat(engine::ObjectRef bat) {
         if (engine::GameObject* copy = world().Clone(*blood, at, struck->Rotation()))
             copy->SetOn(true);  // the template may be kept hidden in the scene
     } else {
-        Error("bloodParticles is not set");
+        REPORT_NOT_SET(typeName(), bloodParticles);
     }
     world().Destroy(struck);
 

@@ -3,17 +3,17 @@
 
 void Level2Mode2Controller::OnFirstFrame() {
     TakeGameManager();
-    SetShown(gameCharacter, false, "gameCharacter");
-    SetShown(cutSceneCharacter, true, "cutSceneCharacter");
-    SetShown(askQPanel, false, "askQPanel");
+    SET_ON_OR_REPORT(typeName(), gameCharacter, false);
+    SET_ON_OR_REPORT(typeName(), cutSceneCharacter, true);
+    SET_ON_OR_REPORT(typeName(), askQPanel, false);
     RunCutScene(14);
 }
 
 void Level2Mode2Controller::StartLevel() {
     PlacePlayer(0);
-    SetShown(gameCharacter, true, "gameCharacter");
-    SetShown(cutSceneCharacter, false, "cutSceneCharacter");
-    SetShown(askQPanel, true, "askQPanel");
+    SET_ON_OR_REPORT(typeName(), gameCharacter, true);
+    SET_ON_OR_REPORT(typeName(), cutSceneCharacter, false);
+    SET_ON_OR_REPORT(typeName(), askQPanel, true);
     HideControlButtons();
     WriteObjective();
 }

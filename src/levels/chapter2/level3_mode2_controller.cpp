@@ -6,7 +6,7 @@ void Level3Mode2Controller::OnFirstFrame() {
     PlacePlayer(0);
     WriteObjective();
     ShowDestination(0, true);
-    SetShown(askQPanel, false, "askQPanel");
+    SET_ON_OR_REPORT(typeName(), askQPanel, false);
 }
 
 void Level3Mode2Controller::FirstCutScene() {
@@ -14,7 +14,7 @@ void Level3Mode2Controller::FirstCutScene() {
     RunCutScene(15);
 }
 
-void Level3Mode2Controller::DisplayQuestionPanel() { SetShown(askQPanel, true, "askQPanel"); }
+void Level3Mode2Controller::DisplayQuestionPanel() { SET_ON_OR_REPORT(typeName(), askQPanel, true); }
 
 // The panel stays up: the closing cutscene plays over it.
 void Level3Mode2Controller::EndLevelCutScene() { RunCutScene(16); }

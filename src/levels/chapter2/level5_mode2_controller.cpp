@@ -6,18 +6,18 @@ void Level5Mode2Controller::OnFirstFrame() {
     PlacePlayer(0);
     WriteObjective();
     ShowDestination(0, true);
-    SetShown(qAskPanel, false, "qAskPanel");
+    SET_ON_OR_REPORT(typeName(), qAskPanel, false);
     PlayGameplaySound(&GameplaySoundController::horrorLaugh2, "horrorLaugh2");
 }
 
 void Level5Mode2Controller::DisplayQuestionPanel() {
-    SetShown(qAskPanel, true, "qAskPanel");
+    SET_ON_OR_REPORT(typeName(), qAskPanel, true);
     ShowDestination(0, false);
     HideControlButtons();
 }
 
 void Level5Mode2Controller::EndCutScene() {
-    SetShown(qAskPanel, false, "qAskPanel");
+    SET_ON_OR_REPORT(typeName(), qAskPanel, false);
     RunCutScene(18);
 }
 

@@ -19,16 +19,15 @@ engine::Sequence Level6Mode2Controller::LevelEnd() {
         co_await engine::NextFrame{};
         if (!self) co_return;
     }
-    SetShown(warning, true, "warning");
+    SET_ON_OR_REPORT(typeName(), warning, true);
     co_await engine::Wait{kWarningSeconds};
     if (!self) co_return;
-    SetShown(warning, false, "warning");
+    SET_ON_OR_REPORT(typeName(), warning, false);
     if (GameManager* m = Manager()) m->LevelCompleted();
 }
 
 void Level6Mode2Controller::PushWall() {
-    if (engine::Tween* w = wall.get()) w->Play();
-    else Error("wall is not set");
+    if (engine::Tween* w = TARGET_OR_REPORT(typeName(), wall)) w->Play();
 }
 
 void Level6Mode2Controller::Describe(engine::TypeBuilder<Level6Mode2Controller>& t) {

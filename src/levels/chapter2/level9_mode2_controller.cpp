@@ -23,8 +23,7 @@ void Level9Mode2Controller::StartCutScene() {
 }
 
 void Level9Mode2Controller::PushWall() {
-    if (engine::Tween* w = wall.get()) w->Play();
-    else Error("wall is not set");
+    if (engine::Tween* w = TARGET_OR_REPORT(typeName(), wall)) w->Play();
 }
 
 void Level9Mode2Controller::Describe(engine::TypeBuilder<Level9Mode2Controller>& t) {
