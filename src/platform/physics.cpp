@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "game_object.h"
+#include "settings_store.h"
 #include "world.h"
 
 namespace engine {
@@ -69,6 +71,8 @@ void CharacterBody::OnPhysicsStep() {
     s.staminaSeconds = staminaSeconds;
     s.sprintCooldownSeconds = sprintCooldownSeconds;
     s.sprintAllowed = sprintAllowed;
+    s.acceleration = acceleration;
+    s.deceleration = deceleration;
     physics::CharacterMotor motor(s);
 
     // The transform is the truth: a teleport (placing the player) moved it since the last step.
@@ -79,6 +83,9 @@ void CharacterBody::OnPhysicsStep() {
     state_.stamina = stamina;
     state_.cooldownLeft = cooldownLeft_;
     state_.grounded = grounded;
+    if (state_.position != placedAt_) velocity_ = glm::vec3(0.0f);  // placed: no speed carried over
+    state_.velocity = velocity_;
+    state_.strideDistance = stride_;
 
     PlayerInput& in = world().input();
     physics::MotorInput mi;
@@ -97,8 +104,16 @@ void CharacterBody::OnPhysicsStep() {
 
     object().SetPosition(state_.position);
     object().SetRotation(glm::angleAxis(glm::radians(state_.yawDeg), glm::vec3(0, 1, 0)));
+    placedAt_ = object().Position();
     pitchDeg = state_.pitchDeg;
-    if (GameObject* v = view.get()) v->relativeRotation = glm::angleAxis(glm::radians(-pitchDeg), glm::vec3(1, 0, 0));
+    GameObject* v = view.get();
+    if (v) v->relativeRotation = glm::angleAxis(glm::radians(-pitchDeg), glm::vec3(1, 0, 0));
+    velocity_ = state_.velocity;
+    // Two steps make one sway; kept within one stride so the phase never loses precision.
+    const float stride = 2.0f * std::max(stepLength, 0.05f);
+    stride_ = std::fmod(state_.strideDistance, stride);
+    speed = std::hypot(velocity_.x, velocity_.z);
+    Bob(v, speed);
     verticalVelocity_ = state_.verticalVelocity;
     stamina = state_.stamina;
     cooldownLeft_ = state_.cooldownLeft;
@@ -106,6 +121,20 @@ void CharacterBody::OnPhysicsStep() {
     walking = state_.walking;
     sprinting = state_.sprinting;
     if (auto* l = dynamic_cast<MotorListener*>(motorListener.get())) l->OnMotorStep(walking, sprinting);
+}
+
+void CharacterBody::Bob(GameObject* v, float horizontalSpeed) {
+    if (!v) return;
+    if (!viewRestKnown_) {
+        viewRest_ = v->relativePosition;
+        viewRestKnown_ = true;
+    }
+    const bool on = world().settings().GetInt(kHeadBobKey, 1) != 0;
+    const float strength = on && grounded ? std::min(horizontalSpeed / std::max(walkSpeed, 0.1f), 1.5f) : 0.0f;
+    const float phase = glm::pi<float>() * stride_ / std::max(stepLength, 0.05f);  // pi a step
+    // The dip is lowest as a foot lands; the sway goes left on one step, right on the next.
+    bobOffset = {bobSway * strength * std::sin(phase), -bobHeight * strength * std::fabs(std::sin(phase)), 0.0f};
+    v->relativePosition = viewRest_ + bobOffset;
 }
 
 void CharacterBody::Describe(TypeBuilder<CharacterBody>& t) {
@@ -116,13 +145,20 @@ void CharacterBody::Describe(TypeBuilder<CharacterBody>& t) {
         .field("staminaSeconds", &CharacterBody::staminaSeconds)
         .field("sprintCooldownSeconds", &CharacterBody::sprintCooldownSeconds)
         .field("sprintAllowed", &CharacterBody::sprintAllowed)
+        .field("acceleration", &CharacterBody::acceleration)
+        .field("deceleration", &CharacterBody::deceleration)
+        .field("bobHeight", &CharacterBody::bobHeight)
+        .field("bobSway", &CharacterBody::bobSway)
+        .field("stepLength", &CharacterBody::stepLength)
         .field("view", &CharacterBody::view)
         .field("motorListener", &CharacterBody::motorListener)
         .field("grounded", &CharacterBody::grounded)
         .field("walking", &CharacterBody::walking)
         .field("sprinting", &CharacterBody::sprinting)
         .field("stamina", &CharacterBody::stamina)
-        .field("pitchDeg", &CharacterBody::pitchDeg);
+        .field("pitchDeg", &CharacterBody::pitchDeg)
+        .field("speed", &CharacterBody::speed)
+        .field("bobOffset", &CharacterBody::bobOffset);
 }
 ENGINE_COMPONENT(CharacterBody)
 

@@ -43,12 +43,22 @@ public:
     virtual void OnMotorStep(bool walking, bool sprinting) = 0;
 };
 
+// The settings store's switch for the head bob: int 1 (or absent) bobs, 0 keeps the view still.
+inline constexpr const char* kHeadBobKey = "HeadBob";
+
 // The first-person character controller: a capsule that walks, looks, sprints, falls and slides.
-// Its object's position is the feet; `view` (the camera) takes the pitch.
+// Its object's position is the feet; `view` (the camera) takes the pitch and, while walking, a
+// light bob (one dip a step, a sway a stride) growing with the speed, unless "HeadBob" is 0.
+// Moving the object from outside (placing the player) stops it where it is put.
 class CharacterBody : public Collider {
 public:
     float walkSpeed = 3.0f;
     float sprintSpeed = 6.0f;
+    float acceleration = 12.0f;  // m/s per second: a quarter of a second to walking speed
+    float deceleration = 16.0f;  // a fifth of a second to a stop
+    float bobHeight = 0.03f;     // metres up and down at walking speed
+    float bobSway = 0.015f;      // metres side to side
+    float stepLength = 0.9f;     // metres walked per dip
     float radius = 0.35f;
     float height = 1.8f;
     float staminaSeconds = 5.0f;
@@ -63,6 +73,8 @@ public:
     bool sprinting = false;
     float stamina = 5.0f;
     float pitchDeg = 0.0f;
+    float speed = 0.0f;          // horizontal, m/s
+    glm::vec3 bobOffset{0.0f};   // what the bob adds to the view's own place, in the body's axes
 
     bool IsCapsule() const override { return true; }
     physics::Obb WorldBox() const override;
@@ -75,6 +87,12 @@ private:
     physics::MotorState state_{};
     float verticalVelocity_ = 0;
     float cooldownLeft_ = 0;
+    glm::vec3 velocity_{0.0f};
+    float stride_ = 0;
+    glm::vec3 placedAt_{0.0f};        // where the last step left the object
+    glm::vec3 viewRest_{0.0f};        // the view's relative position without the bob
+    bool viewRestKnown_ = false;
+    void Bob(GameObject* v, float horizontalSpeed);
 };
 
 struct RaycastHit {

@@ -116,6 +116,63 @@ TEST(CharacterMotor, WalksTheRightDistanceAndDirection) {
     }
 }
 
+// With rates set, speed builds and falls off over time: the distance to reach full speed and to
+// stop is v^2 / 2a, and reversing counts as slowing down first.
+TEST(CharacterMotor, AccelerationRampsTheWalkUpAndDown) {
+    MotorSettings settings;
+    settings.acceleration = 12;  // 0.25 s to 3 m/s
+    settings.deceleration = 15;  // 0.2 s to a stop
+    const CharacterMotor motor(settings);
+    const std::vector<Obb> solids = {Floor()};
+    MotorState state = Standing(motor, {0, 0, -50}, solids);
+
+    float z = state.position.z;
+    motor.Step(state, {.forward = 1}, kDt, solids);
+    EXPECT_NEAR(state.velocity.z, 12 * kDt, 1e-4f) << "the first step only gathers speed";
+    EXPECT_TRUE(state.walking);
+    Simulate(motor, state, {.forward = 1}, 11, solids);  // to 0.24 s
+    EXPECT_LT(state.velocity.z, 3.0f);
+    Simulate(motor, state, {.forward = 1}, 1, solids);
+    EXPECT_FLOAT_EQ(state.velocity.z, 3.0f);
+    // v^2 / 2a while speeding up, give or take the one step the sum is ahead of the integral.
+    EXPECT_GE(state.position.z - z, 3 * 3 / 24.0f);
+    EXPECT_LE(state.position.z - z, 3 * 3 / 24.0f + 3 * kDt);
+
+    z = state.position.z;
+    int coasting = 0;
+    for (; coasting < 100 && state.velocity.z > 0; ++coasting) motor.Step(state, {}, kDt, solids);
+    EXPECT_EQ(coasting, 10) << "0.2 s to a stop";
+    EXPECT_NEAR(state.position.z - z, 9 / 30.0f, 0.04f);
+    EXPECT_FALSE(state.walking) << "footsteps follow the stick, not the coasting";
+    EXPECT_EQ(state.velocity, glm::vec3(0.0f));
+
+    // Turning back brakes at the slowing rate before walking the other way.
+    Simulate(motor, state, {.forward = 1}, 50, solids);
+    motor.Step(state, {.forward = -1}, kDt, solids);
+    EXPECT_NEAR(state.velocity.z, 3 - 15 * kDt, 1e-4f);
+}
+
+TEST(CharacterMotor, AWallTakesTheSpeedItStops) {
+    MotorSettings settings;
+    settings.acceleration = 12;
+    settings.deceleration = 15;
+    const CharacterMotor motor(settings);
+    const std::vector<Obb> solids = {Floor(), Box({-10, 0, 1}, {10, 3, 1.2f})};
+    MotorState state = Standing(motor, {0, 0, 0}, solids);
+    Simulate(motor, state, {.forward = 1}, 100, solids);
+    EXPECT_NEAR(state.velocity.z, 0.0f, 1e-3f) << "pressed against the wall";
+    // Sliding along it keeps only the part of the motion along the wall.
+    Simulate(motor, state, {.forward = 1, .right = 1}, 100, solids);
+    EXPECT_NEAR(state.velocity.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(state.velocity.x, -3 / kSqrt2, 1e-2f);
+    // Let go: it stops at once along the wall's normal and glides to a halt along it.
+    const float x = state.position.x;
+    Simulate(motor, state, {}, 30, solids);
+    EXPECT_LT(state.position.x, x);
+    EXPECT_GT(state.position.x, x - 0.3f);
+    EXPECT_EQ(state.velocity, glm::vec3(0.0f));
+}
+
 // Edges between flush floor tiles must not catch the capsule (half the tiles are turned, so
 // their faces meet at rotated edges).
 TEST(CharacterMotor, CrossesFloorTileSeamsWithoutSnagging) {

@@ -4,6 +4,7 @@
 
 #include "game_object.h"
 #include "physics.h"
+#include "settings_store.h"
 #include "test_support.h"
 #include "world.h"
 
@@ -88,4 +89,50 @@ TEST(PhysicsWorld, TheBodyStandsOnTheFloorAndStopsAtWalls) {
     EXPECT_LT(player->Position().z, 3.0f - 0.1f - body->radius + 0.02f);
     EXPECT_GT(player->Position().z, 2.0f);
     EXPECT_TRUE(body->walking);
+}
+
+// The body gathers speed, bobs the view while walking (not when "HeadBob" is 0), and stops dead
+// where it is placed.
+TEST(PhysicsWorld, TheBodyEasesIntoTheWalkBobsTheViewAndStopsWhenPlaced) {
+    World w;
+    Box(w, "Floor", {0, -0.5f, 0}, {60, 1, 60});
+    GameObject* player = w.CreateObject("Player");
+    GameObject* eye = w.CreateObject("Eye", player);
+    eye->relativePosition = {0, 1.6f, 0};
+    auto* body = player->Add<CharacterBody>();
+    body->view = ObjectRef(eye);
+    Frames(w, 20, 0.02f);
+    ASSERT_TRUE(body->grounded);
+    EXPECT_EQ(eye->relativePosition, glm::vec3(0, 1.6f, 0)) << "standing still: no bob";
+
+    w.input().forward = 1;
+    Frames(w, 5, 0.02f);
+    EXPECT_GT(body->speed, 0.5f);
+    EXPECT_LT(body->speed, body->walkSpeed - 0.5f) << "still gathering speed";
+    float lowest = 1.6f, highest = 1.6f, leftmost = 0, rightmost = 0;
+    for (int i = 0; i < 100; ++i) {
+        Frames(w, 1, 0.02f);
+        lowest = std::min(lowest, eye->relativePosition.y);
+        highest = std::max(highest, eye->relativePosition.y);
+        leftmost = std::min(leftmost, eye->relativePosition.x);
+        rightmost = std::max(rightmost, eye->relativePosition.x);
+    }
+    EXPECT_NEAR(body->speed, body->walkSpeed, 1e-4f);
+    EXPECT_NEAR(lowest, 1.6f - body->bobHeight, 0.003f);
+    EXPECT_FLOAT_EQ(highest, 1.6f) << "the bob dips below the eye, never above";
+    EXPECT_NEAR(rightmost - leftmost, 2 * body->bobSway, 0.003f);
+
+    w.settings().SetInt(kHeadBobKey, 0);
+    Frames(w, 30, 0.02f);
+    EXPECT_EQ(eye->relativePosition, glm::vec3(0, 1.6f, 0));
+    EXPECT_NEAR(body->speed, body->walkSpeed, 1e-4f) << "the switch only stills the view";
+    w.settings().SetInt(kHeadBobKey, 1);
+
+    // Placed somewhere else mid-walk: no speed carried over.
+    w.input().forward = 0;
+    player->SetPosition({10, 0, 10});
+    Frames(w, 1, 0.02f);
+    EXPECT_EQ(body->speed, 0.0f);
+    EXPECT_NEAR(player->Position().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(player->Position().z, 10.0f, 1e-4f);
 }

@@ -13,6 +13,7 @@
 
 #include "game_object.h"
 #include "log.h"
+#include "physics.h"
 #include "settings_store.h"
 #include "widgets.h"
 
@@ -450,6 +451,8 @@ void UiPainter::DrawOptions(engine::SettingsStore& settings, bool& open) {
         if (ImGui::Checkbox("Invert look", &invert)) settings.SetInt(kInvertLookKey, invert ? 1 : 0);
         float fov = settings.GetFloat(kFieldOfViewKey, 60.0f);
         if (ImGui::SliderFloat("Field of view", &fov, 45.0f, 100.0f, "%.0f")) settings.SetFloat(kFieldOfViewKey, fov);
+        bool bob = settings.GetInt(engine::kHeadBobKey, 1) != 0;
+        if (ImGui::Checkbox("Head bob", &bob)) settings.SetInt(engine::kHeadBobKey, bob ? 1 : 0);
         ImGui::TextDisabled("F10 closes this window");
     }
     ImGui::End();

@@ -168,6 +168,16 @@ private:
     float stepLimitY_;
 };
 
+// The velocity one step later: straight towards the wanted one, no further than the rate allows.
+glm::vec3 Approach(const glm::vec3& current, const glm::vec3& wanted, const MotorSettings& s, float dt) {
+    const glm::vec3 gap = wanted - current;
+    const float gapLength = glm::length(gap);
+    const bool speedingUp = glm::dot(wanted, wanted) >= glm::dot(current, current) && glm::dot(wanted, current) >= 0.0f;
+    const float rate = speedingUp ? s.acceleration : s.deceleration;
+    if (!(rate > 0.0f) || gapLength <= rate * dt) return wanted;
+    return current + gap * (rate * dt / gapLength);
+}
+
 float Progress(const glm::vec3& from, const glm::vec3& to, const glm::vec3& direction) {
     return glm::dot(glm::vec3(to.x - from.x, 0.0f, to.z - from.z), direction);
 }
@@ -206,7 +216,9 @@ void CharacterMotor::Step(MotorState& state, const MotorInput& input, float dt,
     const float yaw = glm::radians(state.yawDeg);
     const glm::vec3 forwardDir(std::sin(yaw), 0.0f, std::cos(yaw));
     const glm::vec3 rightDir(-std::cos(yaw), 0.0f, std::sin(yaw));  // forward x up
-    const glm::vec3 horizontal = (forwardDir * move.y + rightDir * move.x) * (speed * dt);
+    const glm::vec3 wanted = (forwardDir * move.y + rightDir * move.x) * speed;
+    state.velocity = Approach(state.velocity, wanted, s, dt);
+    const glm::vec3 horizontal = state.velocity * dt;
     const float horizontalLength = glm::length(horizontal);
 
     const glm::vec3 start = state.position;
@@ -259,6 +271,12 @@ void CharacterMotor::Step(MotorState& state, const MotorInput& input, float dt,
         // steep slope keeps it, which gives the slide its downhill acceleration.
         state.verticalVelocity = intendedDy < 0.0f ? std::min(0.0f, fell.y / dt) : std::max(0.0f, fell.y / dt);
     }
+    // Speed a wall took away is gone; a push out of something never adds to it.
+    glm::vec3 travelled(feet.x - start.x, 0.0f, feet.z - start.z);
+    const float travelledLength = glm::length(travelled);
+    if (travelledLength > horizontalLength && travelledLength > 0.0f) travelled *= horizontalLength / travelledLength;
+    state.velocity = travelled / dt;
+    if (grounded) state.strideDistance += glm::length(travelled);
     state.position = feet;
     state.grounded = grounded;
 

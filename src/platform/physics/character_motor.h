@@ -24,6 +24,10 @@ struct MotorSettings {
     float minPitchDeg = -80.0f;
     float maxPitchDeg = 80.0f;
     bool sprintAllowed = true;
+    // How fast the walk gathers and loses speed, m/s per second; 0 or less changes speed at once.
+    // Deceleration also applies while turning against the current motion.
+    float acceleration = 0.0f;
+    float deceleration = 0.0f;
 };
 
 struct MotorInput {
@@ -42,6 +46,8 @@ struct MotorState {
     bool grounded = false;
     float stamina = MotorSettings{}.staminaSeconds;  // seconds of sprint left
     float cooldownLeft = 0.0f;
+    glm::vec3 velocity{0.0f};  // horizontal, world axes; what the last step actually travelled per second
+    float strideDistance = 0.0f;  // metres walked on the ground, for the head bob's phase
     // Describe the step just taken:
     // walking   == right != 0 || (forward != 0 && grounded), with grounded as reported by the same step.
     // sprinting == sprintAllowed && sprintHeld && stamina > 0 && cooldownLeft <= 0, judged on the
@@ -61,7 +67,8 @@ public:
     // One fixed physics step (normally dt = 0.02). Turns, then moves on the horizontal plane
     // along the yaw, then applies gravity; each move is cut into pieces no longer than half the
     // radius and every piece is pushed out of the solids, so walls slide and nothing is
-    // tunnelled through at any speed. Ledges up to stepOffset are climbed while grounded, and a
+    // tunnelled through at any speed. The horizontal velocity moves towards the input's by
+    // at most acceleration (deceleration when slowing) x dt, and loses whatever a wall stopped. Ledges up to stepOffset are climbed while grounded, and a
     // grounded character sticks to floors up to stepOffset below instead of hopping off them.
     // A dt <= 0 only applies the look deltas.
     void Step(MotorState& state, const MotorInput& input, float dt, std::span<const Obb> solids) const;
