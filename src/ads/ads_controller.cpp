@@ -62,7 +62,25 @@ void AdsController::OnFirstFrame() {
 
 bool AdsController::Reachable() const { return world().networkReachable; }
 
-void AdsController::ScheduleResetFlag() { CallLater("ResetMinimizedByAd", kResetFlagDelay); }
+// The flag covers every full-screen show and lasts until 3 s after the last one ends: a show
+// cancels a pending reset, and each end starts the 3 s over, so the first of two ads back to back
+// cannot clear the flag during the second.
+void AdsController::ScheduleResetFlag() {
+    world().scheduler().CancelCalls(*this, "ResetMinimizedByAd");
+    CallLater("ResetMinimizedByAd", kResetFlagDelay);
+}
+
+void AdsController::FullScreenShowStarts() {
+    minimizedByAdShow = true;
+    world().scheduler().CancelCalls(*this, "ResetMinimizedByAd");
+}
+
+std::function<void(const engine::ads::AdError&)> AdsController::ResetOnFailure() {
+    engine::Ref<AdsController> self(this);
+    return [self](const engine::ads::AdError&) {
+        if (AdsController* s = self.get()) s->ScheduleResetFlag();
+    };
+}
 
 std::weak_ptr<engine::ads::FallbackInitializationListener> AdsController::AsInitListener() {
     return std::shared_ptr<FallbackInitializationListener>(shared_from_this(), this);
@@ -218,6 +236,7 @@ void AdsController::AppOpenCallbacks(const std::shared_ptr<AppOpenAd>& ad) {
     ad->onClosed = [self] {
         if (AdsController* s = self.get()) s->ScheduleResetFlag();
     };
+    ad->onFailedToShow = ResetOnFailure();
 }
 
 // Banner events do nothing: the game shows and hides banners itself.
@@ -253,6 +272,7 @@ void AdsController::InterstitialMainCallbacks(std::shared_ptr<InterstitialAd> ad
     ad->onClosed = [self] {
         if (AdsController* s = self.get()) s->ScheduleResetFlag();
     };
+    ad->onFailedToShow = ResetOnFailure();
 }
 
 void AdsController::InterstitialGameCallbacks(std::shared_ptr<InterstitialAd> ad,
@@ -268,8 +288,12 @@ void AdsController::InterstitialGameCallbacks(std::shared_ptr<InterstitialAd> ad
     Store(interstitialGameAd, ad);
     engine::Ref<AdsController> self(this);
     ad->onClosed = [self] {
-        if (AdsController* s = self.get()) s->RequestInterstitialGameAd();
+        if (AdsController* s = self.get()) {
+            s->RequestInterstitialGameAd();
+            s->ScheduleResetFlag();
+        }
     };
+    ad->onFailedToShow = ResetOnFailure();
 }
 
 namespace {
@@ -290,6 +314,7 @@ void AdsController::RewardedAdsCallbacks(std::shared_ptr<RewardedAd> ad, const s
     ad->onClosed = [self] {
         if (AdsController* s = self.get()) s->ScheduleResetFlag();
     };
+    ad->onFailedToShow = ResetOnFailure();
 }
 
 void AdsController::RewardedInterstitialAdsCallbacks(std::shared_ptr<RewardedInterstitialAd> ad,
@@ -299,15 +324,21 @@ void AdsController::RewardedInterstitialAdsCallbacks(std::shared_ptr<RewardedInt
     Store(rewardedInterstitialAd, ad);
     engine::Ref<AdsController> self(this);
     ad->onClosed = [self] {
-        if (AdsController* s = self.get()) s->RequestRewardedInterstitialAd();
+        if (AdsController* s = self.get()) {
+            s->RequestRewardedInterstitialAd();
+            s->ScheduleResetFlag();
+        }
     };
+    ad->onFailedToShow = ResetOnFailure();
 }
 
 // ---------------------------------------------------------------- fallback listener
 
 void AdsController::OnFallbackAdLoaded(const std::string&) {}
 void AdsController::OnFallbackAdFailedToLoad(const std::string&, engine::ads::FallbackLoadError, const std::string&) {}
-void AdsController::OnFallbackShowFailure(const std::string&, engine::ads::FallbackShowError, const std::string&) {}
+void AdsController::OnFallbackShowFailure(const std::string&, engine::ads::FallbackShowError, const std::string&) {
+    ScheduleResetFlag();
+}
 void AdsController::OnFallbackShowStart(const std::string&) {}
 void AdsController::OnFallbackShowClick(const std::string&) {}
 
@@ -334,7 +365,7 @@ std::function<void(const engine::ads::Reward&)> AdsController::RewardCallback() 
 
 void AdsController::ShowAppOpenAdPrimary() {
     if (!Reachable() || !appOpenAd || !appOpenAd->CanShowAd()) return;
-    minimizedByAdShow = true;
+    FullScreenShowStarts();
     appOpenAd->Show();
 }
 
@@ -358,38 +389,49 @@ void AdsController::HideLargeBanner2Primary() {
 }
 
 void AdsController::ShowInterstitialMainPrimary() {
-    if (Reachable() && interstitialMainAd && interstitialMainAd->CanShowAd()) interstitialMainAd->Show();
+    if (!Reachable() || !interstitialMainAd || !interstitialMainAd->CanShowAd()) return;
+    FullScreenShowStarts();
+    interstitialMainAd->Show();
 }
 
 void AdsController::ShowInterstitialGamePrimary() {
-    if (Reachable() && interstitialGameAd && interstitialGameAd->CanShowAd()) interstitialGameAd->Show();
+    if (!Reachable() || !interstitialGameAd || !interstitialGameAd->CanShowAd()) return;
+    FullScreenShowStarts();
+    interstitialGameAd->Show();
 }
 
 void AdsController::ShowRewardedAdPrimary() {
-    if (Reachable() && rewardedAd && rewardedAd->CanShowAd()) rewardedAd->Show(RewardCallback());
+    if (!Reachable() || !rewardedAd || !rewardedAd->CanShowAd()) return;
+    FullScreenShowStarts();
+    rewardedAd->Show(RewardCallback());
 }
 
 void AdsController::ShowRewardedInterstitialAdPrimary() {
-    if (Reachable() && rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd())
-        rewardedInterstitialAd->Show(RewardCallback());
+    if (!Reachable() || !rewardedInterstitialAd || !rewardedInterstitialAd->CanShowAd()) return;
+    FullScreenShowStarts();
+    rewardedInterstitialAd->Show(RewardCallback());
 }
 
 void AdsController::ShowFallbackInterstitial() {
-    if (Reachable()) engine::ads::Fallback().Show(adIds.fallbackInterstitialPlacement, AsShowListener());
+    if (!Reachable()) return;
+    FullScreenShowStarts();
+    engine::ads::Fallback().Show(adIds.fallbackInterstitialPlacement, AsShowListener());
 }
 
 void AdsController::ShowFallbackRewarded() {
-    if (Reachable()) engine::ads::Fallback().Show(adIds.fallbackRewardedPlacement, AsShowListener());
+    if (!Reachable()) return;
+    FullScreenShowStarts();
+    engine::ads::Fallback().Show(adIds.fallbackRewardedPlacement, AsShowListener());
 }
 
 void AdsController::ShowPriorityInterstitialAds() {
     if (!Reachable()) return;
     if (interstitialMainAd && interstitialMainAd->CanShowAd()) {
-        minimizedByAdShow = true;
+        FullScreenShowStarts();
         interstitialMainAd->Show();
         return;
     }
-    minimizedByAdShow = true;
+    FullScreenShowStarts();
     engine::ads::Fallback().Show(adIds.fallbackInterstitialPlacement, AsShowListener());
     RequestInterstitialMainAd();
 }
@@ -397,11 +439,11 @@ void AdsController::ShowPriorityInterstitialAds() {
 void AdsController::ShowPriorityRewardedAds() {
     if (!Reachable()) return;
     if (rewardedAd && rewardedAd->CanShowAd()) {
-        minimizedByAdShow = true;
+        FullScreenShowStarts();
         rewardedAd->Show(RewardCallback());
         return;
     }
-    minimizedByAdShow = true;
+    FullScreenShowStarts();
     engine::ads::Fallback().Show(adIds.fallbackRewardedPlacement, AsShowListener());
     RequestRewardedAd();
 }

@@ -36,7 +36,8 @@ public:
     std::shared_ptr<engine::ads::RewardedAd> rewardedAd;
     std::shared_ptr<engine::ads::RewardedInterstitialAd> rewardedInterstitialAd;
 
-    // A full-screen ad shown by the manager has sent the app to the background.
+    // A full-screen ad shown by the manager is on screen or ended less than 3 s (game time) ago:
+    // the return to the foreground it causes shows no app-open ad.
     bool minimizedByAdShow = false;
 
     // The registered manager, else the first one in the loaded scene (kept, and kept across
@@ -117,6 +118,8 @@ public:
 private:
     bool Reachable() const;
     void ScheduleResetFlag();
+    void FullScreenShowStarts();
+    std::function<void(const engine::ads::AdError&)> ResetOnFailure();
     std::function<void(const engine::ads::Reward&)> RewardCallback();
     std::weak_ptr<FallbackInitializationListener> AsInitListener();
     std::weak_ptr<FallbackLoadListener> AsLoadListener();

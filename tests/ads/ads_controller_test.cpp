@@ -48,7 +48,7 @@ TEST_F(AdsFixture, StartingOfflineLoadsNothingAndTheFirstShowHandsOverToTheFallb
     EXPECT_EQ(PrimaryLoads("rewarded " + ids.primaryRewardedVideoId), 1u);
     Frames(1);
     EXPECT_EQ(Showing(), "none");
-    EXPECT_TRUE(manager->minimizedByAdShow);  // stays set: no ad closed
+    EXPECT_TRUE(manager->minimizedByAdShow);  // the failed show clears it only 3 s later
     ASSERT_TRUE(manager->rewardedAd);
     EXPECT_TRUE(manager->rewardedAd->CanShowAd());
 }
@@ -217,7 +217,7 @@ TEST_F(AdsFixture, MainInterstitialReloadsWhileOnScreenAndItsCloseClearsTheFlagT
     EXPECT_FALSE(manager->minimizedByAdShow);
 }
 
-TEST_F(AdsFixture, GameInterstitialAndRewardedInterstitialReloadOnCloseWithoutTouchingTheFlag) {
+TEST_F(AdsFixture, GameInterstitialAndRewardedInterstitialReloadOnCloseAndHoldTheFlagLikeEveryShow) {
     Start();
     const Ad_Ids& ids = manager->adIds;
     struct Case {
@@ -237,8 +237,9 @@ TEST_F(AdsFixture, GameInterstitialAndRewardedInterstitialReloadOnCloseWithoutTo
         EXPECT_EQ(PrimaryLoads(c.load), 1u);  // not reloaded on opening
         Finish(ShowEnd::Watched);
         EXPECT_EQ(PrimaryLoads(c.load), 2u);
+        EXPECT_TRUE(manager->minimizedByAdShow);
+        Seconds(3);
         EXPECT_FALSE(manager->minimizedByAdShow);
-        Frames(1);
     }
 }
 
@@ -308,13 +309,43 @@ TEST_F(AdsFixture, AReturnWithinThreeSecondsOfAPriorityAdLoadsNoAppOpenAd) {
     EXPECT_EQ(PrimaryLoads(appOpen), 1u);
 }
 
-TEST_F(AdsFixture, AReturnAfterADirectShowLoadsAnAppOpenAd) {
-    Start();
-    manager->ShowInterstitialMainPrimary();
-    EXPECT_FALSE(manager->minimizedByAdShow);
-    Frames(1);
-    Finish(ShowEnd::Closed);
-    EXPECT_EQ(PrimaryLoads("app-open " + manager->adIds.primaryAppOpenId), 1u);
+// A rewarded ad, then within 3 s a second full-screen ad of any kind: closing the second shows no
+// app-open ad, and the flag lasts 3 s from the second close (the first close's reset is dropped).
+TEST_F(AdsFixture, EveryFullScreenShowHoldsTheFlagUntilThreeSecondsAfterTheLastCloses) {
+    for (const char* second : {"ShowPriorityInterstitialAds", "ShowInterstitialMainPrimary", "ShowRewardedAdPrimary",
+                               "ShowFallbackInterstitial", "ShowFallbackRewarded"}) {
+        SCOPED_TRACE(second);
+        engine::World fresh;  // each case with its own networks
+        ASSERT_TRUE(fresh.LoadSceneFromText("Gameplay", ads_testing::SceneText()));
+        AdsController* m = AdsController::Instance();
+        ASSERT_NE(m, nullptr);
+        auto frames = [&](int n) { testing_support::Frames(fresh, n, ads_testing::kFrame); };
+        frames(2);
+        const std::string appOpen = "app-open " + m->adIds.primaryAppOpenId;
+        auto appOpenLoads = [&] {
+            const auto& r = engine::ads::Primary().loadRequests();
+            return std::count(r.begin(), r.end(), appOpen);
+        };
+
+        m->ShowPriorityRewardedAds();
+        frames(1);
+        ASSERT_TRUE(engine::ads::Ads().screen.Finish(ShowEnd::Watched));
+        frames(60);  // a second later the next ad
+        Call(*m, second);
+        frames(1);
+        ASSERT_NE(engine::ads::Ads().screen.Describe(), "none");
+        ASSERT_TRUE(engine::ads::Ads().screen.Finish(ShowEnd::Closed));
+        frames(1);
+        EXPECT_FALSE(fresh.appPaused());
+        EXPECT_EQ(appOpenLoads(), 0);
+        frames(170);
+        EXPECT_TRUE(m->minimizedByAdShow);
+        frames(10);
+        EXPECT_FALSE(m->minimizedByAdShow);
+        fresh.SetAppPaused(true);
+        fresh.SetAppPaused(false);
+        EXPECT_EQ(appOpenLoads(), 1);
+    }
 }
 
 TEST_F(AdsFixture, TheFlagResetWaitsWhileGameTimeIsFrozen) {
