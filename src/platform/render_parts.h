@@ -46,7 +46,8 @@ public:
     std::string figure;    // for kind "figure": which character ("friend", "ghost", "bat", ...)
     std::string prop;      // for kind "prop": which piece of the prop kit ("table", "chair", ...)
     // The surface by name ("floorboards", "plaster", "wallpaper", "brick", "stone", "earth",
-    // "grass", "cave_rock", "wood", "metal", "fabric"); empty is plain colour. Tiled in metres.
+    // "grass", "cave_rock", "wood", "metal", "fabric", "glass", "flame"); empty is plain colour.
+    // Tiled in metres. A prop's parts name their own; its colour tints them all.
     std::string material;
 
     static void Describe(TypeBuilder<Shape>& t);

@@ -6,6 +6,7 @@
 #include "../platform/test_support.h"
 #include "cutscene_player.h"
 #include "desktop/frame_view.h"
+#include "desktop/props.h"
 #include "mesh_burst.h"
 #include "world.h"
 
@@ -49,6 +50,37 @@ TEST(FrameView, DrawsActiveDrawnShapesFromTheMainCamera) {
     desktop::ViewOptions o;
     o.fieldOfView = 90.0f;
     EXPECT_FLOAT_EQ(GatherFrame(w, o).camera.fovDeg, 90.0f);
+}
+
+TEST(FrameView, PropsAreDrawnPartByPartWithTheirMaterials) {
+    testing_support::LogCapture log;
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Props", R"({"objects": [
+        {"name": "Table", "position": [1, 0, 2], "components": [{"type": "Shape", "kind": "prop", "prop": "table", "size": [2, 1, 1], "color": [0.5, 0.5, 0.5]}]},
+        {"name": "Floor", "components": [{"type": "Shape", "kind": "box", "material": "floorboards"}]},
+        {"name": "Odd", "components": [{"type": "Shape", "kind": "prop", "prop": "teapot", "size": [0.3, 0.3, 0.3]}]}]})"));
+    for (int frame = 0; frame < 2; ++frame) {
+        const FrameView v = GatherFrame(w, {});
+        const desktop::Prop* table = desktop::FindProp("table");
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(v.items.size(), table->parts.size() + 2);
+        for (size_t i = 0; i < table->parts.size(); ++i) {
+            const desktop::DrawItem& item = v.items[i];
+            EXPECT_EQ(item.propPart, table->parts[i].id);
+            EXPECT_EQ(item.material, table->parts[i].material);
+            EXPECT_EQ(item.color, 0.5f * table->parts[i].color);  // the shape's colour tints the part's
+            EXPECT_EQ(Where(item.model), glm::vec3(1, 0, 2));
+            EXPECT_NEAR(glm::length(glm::vec3(item.model[0])), 2.0f, 1e-5f);
+        }
+        const desktop::DrawItem& floor = v.items[table->parts.size()];
+        EXPECT_EQ(floor.material, "floorboards");
+        EXPECT_EQ(floor.propPart, -1);
+        const desktop::DrawItem& odd = v.items.back();  // unknown: a box of the shape's size
+        EXPECT_EQ(odd.propPart, -1);
+        EXPECT_EQ(odd.mesh, MeshKind::Box);
+        EXPECT_NEAR(glm::length(glm::vec3(odd.model[0])), 0.3f, 1e-5f);
+    }
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(), [](auto& e) { return e.find("teapot") != std::string::npos; }), 1);
 }
 
 TEST(FrameView, UnknownShapeKindsAreDrawnAsBoxesWithOneLogLine) {

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "cutscene_player.h"
+#include "desktop/props.h"
 #include "game_object.h"
 #include "log.h"
 #include "mesh_burst.h"
@@ -47,13 +48,23 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, fl
         }
         return;
     }
-    auto mesh = MeshOf(s.kind);
+    if (s.kind == "prop") {
+        if (const Prop* prop = FindProp(s.prop)) {
+            const glm::mat4 base = glm::scale(world, s.size);
+            for (const PropPart& p : prop->parts) {
+                view.items.push_back({MeshKind::Box, base, s.color * p.color, p.emission + s.emission, false, p.id, p.material});
+            }
+            return;
+        }
+        WarnOnce("desktop: unknown prop \"" + s.prop + "\" on " + o.Path() + ", drawn as a box");
+    }
+    auto mesh = s.kind == "prop" ? std::optional<MeshKind>(MeshKind::Box) : MeshOf(s.kind);
     if (!mesh) {
         WarnOnce("desktop: unknown shape kind \"" + s.kind + "\" on " + o.Path() + ", drawn as a box");
         mesh = MeshKind::Box;
     }
     const glm::mat4 model = glm::scale(world, s.size);
-    view.items.push_back({*mesh, model, s.color, s.emission, false});
+    view.items.push_back({*mesh, model, s.color, s.emission, false, -1, s.material});
     // Glowing bulbs and orbs get a soft halo; flat glowing things show their emission alone.
     if (Glows(s.emission) && *mesh == MeshKind::Sphere)
         view.items.push_back({*mesh, glm::scale(model, glm::vec3(2.0f)), s.color, s.emission * 0.5f, true});

@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,12 +19,22 @@ class World;
 namespace desktop {
 
 struct DrawItem {
+    DrawItem() = default;
+    DrawItem(MeshKind mesh, const glm::mat4& model, const glm::vec3& color, const glm::vec3& emission, bool glow,
+             int propPart = -1, std::string_view material = {})
+        : mesh(mesh), model(model), color(color), emission(emission), glow(glow), propPart(propPart), material(material) {}
+
     MeshKind mesh = MeshKind::Box;
     glm::mat4 model{1.0f};
     glm::vec3 color{1.0f};
     glm::vec3 emission{0.0f};
     // Drawn after the solid pass, added on top: the halo of a glowing thing, a destination column.
     bool glow = false;
+    // A part of the prop kit (PropPartById) drawn instead of `mesh`; -1 for none.
+    int propPart = -1;
+    // The surface's material by name ("wood", "plaster", ...); empty for plain colour. Points into
+    // the shape or the prop kit, both of which outlive the frame.
+    std::string_view material;
 };
 
 struct LightItem {

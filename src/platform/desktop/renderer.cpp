@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "desktop/props.h"
 
 namespace desktop {
 
@@ -305,35 +308,54 @@ bool Renderer::Init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGrainSize, kGrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-        MeshData data = BuildMesh(static_cast<MeshKind>(k));
-        Mesh& m = meshes_[k];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        m.count = static_cast<int>(data.indices.size());
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) meshes_[k] = Upload(BuildMesh(static_cast<MeshKind>(k)));
+    // Every part of the prop kit once, with the box around it for ordering and lighting.
+    propMeshes_.clear();
+    propBoxes_.clear();
+    for (int id = 0; id < PropPartCount(); ++id) {
+        const MeshData& data = PropPartById(id).mesh;
+        propMeshes_.push_back(Upload(data));
+        const build::Bounds b = build::BoundsOf(data);
+        propBoxes_.push_back(glm::scale(glm::translate(glm::mat4(1.0f), 0.5f * (b.min + b.max)), glm::max(b.max - b.min, glm::vec3(1e-3f))));
     }
     glBindVertexArray(0);
     ready_ = true;
     return true;
 }
 
+Renderer::Mesh Renderer::Upload(const MeshData& data) {
+    Mesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    m.count = static_cast<int>(data.indices.size());
+    return m;
+}
+
+const Renderer::Mesh& Renderer::MeshOf(const DrawItem& item) const {
+    if (item.propPart >= 0 && item.propPart < static_cast<int>(propMeshes_.size())) return propMeshes_[item.propPart];
+    return meshes_[static_cast<int>(item.mesh)];
+}
+
 void Renderer::Release() {
     if (!ready_) return;
-    for (Mesh& m : meshes_) {
+    auto free = [](Mesh& m) {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
-    }
+    };
+    for (Mesh& m : meshes_) free(m);
+    for (Mesh& m : propMeshes_) free(m);
+    propMeshes_.clear();
     for (LitProgram& p : lit_) glDeleteProgram(p.id);
     glDeleteProgram(glow_);
     glDeleteProgram(scale_);
@@ -423,7 +445,8 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
         if (item.glow) continue;
         Solid s;
         s.item = &item;
-        const Bounds b = BoundsOf(item.model);
+        const bool prop = item.propPart >= 0 && item.propPart < static_cast<int>(propBoxes_.size());
+        const Bounds b = BoundsOf(prop ? item.model * propBoxes_[item.propPart] : item.model);
         s.nearness = DistanceTo(b, eye);
         // A closed mesh seen from outside (and not mirrored) shows none of its back faces.
         s.cull = item.mesh != MeshKind::Plane && s.nearness > 2.0f * view.camera.nearPlane &&
@@ -498,7 +521,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
         glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
         if (s.cull) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
-        const Mesh& m = meshes_[static_cast<int>(item.mesh)];
+        const Mesh& m = MeshOf(item);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -522,7 +545,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
         glUniformMatrix4fv(gModel, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(gNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
         glUniform3fv(gEmission, 1, glm::value_ptr(item.emission));
-        const Mesh& m = meshes_[static_cast<int>(item.mesh)];
+        const Mesh& m = MeshOf(item);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }

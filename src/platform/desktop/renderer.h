@@ -54,10 +54,14 @@ private:
         int lights[kLightsPerDraw] = {};
     };
     unsigned Program(const char* vertex, const char* fragment, std::string& error);
+    Mesh Upload(const MeshData& data);
+    const Mesh& MeshOf(const DrawItem& item) const;
     bool Target(int width, int height);
     void Release();
 
     Mesh meshes_[static_cast<int>(MeshKind::Count)];
+    std::vector<Mesh> propMeshes_;       // by prop part id
+    std::vector<glm::mat4> propBoxes_;   // the unit box onto each prop part's bounds
     LitProgram lit_[kLightsPerDraw + 1];
     unsigned glow_ = 0, scale_ = 0, empty_ = 0, grain_ = 0;
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
