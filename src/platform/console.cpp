@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "audio_source.h"
+#include "console_queries.h"
 #include "game_object.h"
 #include "instance.h"
 #include "log.h"
@@ -51,8 +52,9 @@ bool ParseInt(const std::string& s, long long& out) {
     return true;
 }
 
-// Text after the first n words of a line, spaces kept.
-std::string RestAfter(std::string_view line, size_t n) {
+}  // namespace
+
+std::string RestAfterWords(std::string_view line, size_t n) {
     size_t i = 0;
     for (size_t w = 0; w < n; ++w) {
         while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
@@ -60,8 +62,6 @@ std::string RestAfter(std::string_view line, size_t n) {
     }
     return Trim(line.substr(std::min(i, line.size())));
 }
-
-}  // namespace
 
 std::vector<std::string> SplitWords(std::string_view line) {
     std::vector<std::string> out;
@@ -240,107 +240,41 @@ GameObject* Console::ResolveObject(std::string_view address, std::string& error)
 // ---------------------------------------------------------------- commands
 
 bool Console::Query(const std::vector<std::string>& w, const std::string& rest, std::string& value, std::string& error) {
-    const std::string& cmd = w[0];
-    std::string addr = w.size() > 1 ? w[1] : "";
-    auto needAddr = [&] {
-        if (w.size() < 2) { error = cmd + " needs an address"; return false; }
-        return true;
-    };
-    if (cmd == "get") {
-        if (!needAddr()) return false;
-        auto v = Resolve(addr, error);
-        if (!v) return false;
-        value = FormatValue(*v);
-        return true;
+    if (const QueryWord* q = FindQuery(w)) {
+        if (q->takesAddress && w.size() < 2) {
+            error = w[0] + " needs an address";
+            return false;
+        }
+        return q->read(*this, w, rest, value, error);
     }
-    if (cmd == "scene") { value = world_.sceneName(); return true; }
-    if (cmd == "timescale") { value = FormatNumber(world_.timeScale); return true; }
-    if (cmd == "active" || cmd == "shown") {
-        if (!needAddr()) return false;
-        GameObject* o = ResolveObject(addr, error);
-        if (!o) return false;
-        value = (cmd == "active" ? o->IsOn() : o->IsOnInTree()) ? "true" : "false";
-        return true;
+    return QueryAddedWord(w, value, error);
+}
+
+// A word added by a subsystem can be the query of an expect: its first printed line counts.
+bool Console::QueryAddedWord(const std::vector<std::string>& w, std::string& value, std::string& error) {
+    auto it = commands_.find(w[0]);
+    if (it == commands_.end()) {
+        error = "unknown query " + w[0];
+        return false;
     }
-    if (cmd == "text") {
-        if (!needAddr()) return false;
-        auto* l = ResolveComponent<Label>(addr, error);
-        if (!l) return false;
-        value = l->text;
-        return true;
-    }
-    if (cmd == "fill" || cmd == "sprite" || cmd == "material") {
-        if (!needAddr()) return false;
-        auto* im = ResolveComponent<Image>(addr, error);
-        if (!im) return false;
-        value = cmd == "fill" ? FormatNumber(im->fill) : cmd == "sprite" ? im->sprite : (im->material.empty() ? "none" : im->material);
-        return true;
-    }
-    if (cmd == "interactable") {
-        if (!needAddr()) return false;
-        auto* b = ResolveComponent<Button>(addr, error);
-        if (!b) return false;
-        value = b->interactable ? "true" : "false";
-        return true;
-    }
-    if (cmd == "value") {
-        if (!needAddr()) return false;
-        auto* s = ResolveComponent<Slider>(addr, error);
-        if (!s) return false;
-        value = FormatNumber(s->value);
-        return true;
-    }
-    if (cmd == "scroll") {
-        if (!needAddr()) return false;
-        auto* s = ResolveComponent<ScrollView>(addr, error);
-        if (!s) return false;
-        value = FormatNumber(s->horizontalPosition);
-        return true;
-    }
-    if (cmd == "playing" || cmd == "volume" || cmd == "pitch") {
-        if (!needAddr()) return false;
-        auto* a = ResolveComponent<AudioSource>(addr, error);
-        if (!a) return false;
-        value = cmd == "playing" ? (a->IsPlaying() ? "true" : "false") : FormatNumber(cmd == "volume" ? a->volume.get() : a->pitch);
-        return true;
-    }
-    if (cmd == "prefs" && w.size() >= 3 && (w[1] == "get" || w[1] == "has")) {
-        auto& s = world_.settings();
-        const std::string key = RestAfter(rest, 2);
-        if (w[1] == "has") { value = s.HasKey(key) ? "true" : "false"; return true; }
-        auto t = s.TypeOf(key);
-        if (!t) value = "absent";
-        else if (*t == SettingsStore::Type::Int) value = std::to_string(s.GetInt(key, 0));
-        else if (*t == SettingsStore::Type::Float) value = FormatNumber(s.GetFloat(key, 0));
-        else value = s.GetString(key, "");
-        return true;
-    }
-    // A word added by a subsystem can be the query of an expect: its first printed line counts.
-    if (auto it = commands_.find(cmd); it != commands_.end()) {
-        std::string captured;
-        capture_ = &captured;
-        std::vector<std::string> args(w.begin() + 1, w.end());
-        bool ok = it->second(args, error);
-        capture_ = nullptr;
-        value = captured;
-        return ok;
-    }
-    error = "unknown query " + cmd;
-    return false;
+    std::string captured;
+    capture_ = &captured;
+    std::vector<std::string> args(w.begin() + 1, w.end());
+    bool ok = it->second(args, error);
+    capture_ = nullptr;
+    value = captured;
+    return ok;
 }
 
 bool Console::Run(const std::vector<std::string>& w, const std::string& line, std::string& error) {
     const std::string& cmd = w[0];
-    static const std::vector<std::string> queries = {"get", "scene", "timescale", "active", "shown", "text", "fill", "sprite",
-                                                     "material", "interactable", "value", "scroll", "playing", "volume", "pitch"};
-    if (std::find(queries.begin(), queries.end(), cmd) != queries.end() ||
-        (cmd == "prefs" && w.size() >= 2 && (w[1] == "get" || w[1] == "has"))) {
+    if (FindQuery(w)) {
         std::string value;
         if (!Query(w, line, value, error)) return false;
         Print(value);
         return true;
     }
-    if (cmd == "expect") return Expect(RestAfter(line, 1), error);
+    if (cmd == "expect") return Expect(RestAfterWords(line, 1), error);
     if (cmd == "load") {
         if (w.size() < 2) { error = "load needs a scene name"; return false; }
         world_.LoadScene(w[1]);
@@ -483,7 +417,7 @@ bool Console::Set(const std::vector<std::string>& w, const std::string& line, st
     if (!c && !error.empty()) return false;
     const FieldInfo* f = c && c->type() ? c->type()->Field(field) : nullptr;
     if (!f) { error = "no field " + field + " at " + target.substr(0, target.rfind('.')); return false; }
-    std::string text = RestAfter(line, 2);
+    std::string text = RestAfterWords(line, 2);
     Value nv;
     if (f->kind == Kind::Object || f->kind == Kind::Component) {
         if (text == "none") nv = Value();
@@ -524,7 +458,7 @@ bool Console::Prefs(const std::vector<std::string>& w, const std::string& line, 
     if (w.size() >= 4 && w[1] == "set") {
         const std::string& key = w[2];
         const std::string& type = w[3];
-        std::string text = RestAfter(line, 4);
+        std::string text = RestAfterWords(line, 4);
         Value v;
         if (type == "int" && ParseValue(text, Kind::Int, v)) s.SetInt(key, *v.as<int>());
         else if (type == "float" && ParseValue(text, Kind::Float, v)) s.SetFloat(key, *v.as<float>());

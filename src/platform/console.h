@@ -55,7 +55,9 @@ public:
 
 private:
     bool Run(const std::vector<std::string>& words, const std::string& rest, std::string& error);
+    // One query's value: a row of the query table (console_queries.h), else a word a subsystem added.
     bool Query(const std::vector<std::string>& words, const std::string& rest, std::string& value, std::string& error);
+    bool QueryAddedWord(const std::vector<std::string>& words, std::string& value, std::string& error);
     bool Player(const std::vector<std::string>& args, std::string& error);
     bool Prefs(const std::vector<std::string>& args, const std::string& rest, std::string& error);
     // "ADDRESS.member": the component at ADDRESS, or the first on the object there that `has` the
@@ -94,5 +96,7 @@ struct ConsoleExtensionRegistrar {
 
 // Splits a command line into words; text after the command's fixed words keeps its spaces.
 std::vector<std::string> SplitWords(std::string_view line);
+// Text after the first n words of a line, spaces kept.
+std::string RestAfterWords(std::string_view line, size_t n);
 
 }  // namespace engine

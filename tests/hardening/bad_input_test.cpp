@@ -240,6 +240,8 @@ std::vector<BadLine> BadLines() {
         {"player goto /Nowhere", "no object /Nowhere"},
         {"prefs set Key int 1.5", "prefs set KEY int|float|string VALUE"},
         {"prefs frob", "prefs get|has|set|dump"},
+        {"prefs get", "prefs get needs a key"},
+        {"expect text == x", "text needs an address"},
         {"expect scene", "expect QUERY == VALUE"},
         {"expect == 3", "expect needs a query"},
         {"expect nonsense == 3", "unknown query nonsense"},
