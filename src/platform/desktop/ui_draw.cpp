@@ -188,6 +188,112 @@ void UiPainter::Text(const std::string& text, const Rect& r, float pixels, ImU32
     }
 }
 
+namespace {
+
+// A plain rectangle, panel, bar or disc under an image's symbol, in the image's tint.
+void DrawBacking(ImDrawList* dl, SpriteBase base, const Rect& r, const glm::vec3& tint, float s) {
+    const float round = std::min(r.w(), r.h());
+    switch (base) {
+        case SpriteBase::Solid: dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), Colour(tint)); break;
+        case SpriteBase::Panel:
+        case SpriteBase::Bar: {
+            const float rad = base == SpriteBase::Bar ? round * 0.5f : std::min(round * 0.2f, 18 * s);
+            dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), Colour(tint * 0.8f), rad);
+            dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y0 + r.h() * 0.5f), Colour(tint, 0.35f), rad,
+                              ImDrawFlags_RoundCornersTop);
+            dl->AddRect(V(r.x0, r.y0), V(r.x1, r.y1), Colour(tint * 0.45f + kBrass * 0.25f, 0.9f), rad, 0,
+                        std::max(1.0f, 2.0f * s));
+            break;
+        }
+        case SpriteBase::Disc: {
+            const ImVec2 c((r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f);
+            dl->AddCircleFilled(c, round * 0.5f, Colour(tint * 0.85f), 48);
+            dl->AddCircle(c, round * 0.5f - s, Colour(tint * 0.45f + kBrass * 0.25f), 48, std::max(1.0f, 2.0f * s));
+            break;
+        }
+        case SpriteBase::None: break;
+    }
+}
+
+// Where an image's symbol goes: a locked card's padlock in the card's upper part, clear of its
+// words; other symbols square and centred, inside a backing's margin; a vignette over the whole.
+Rect SymbolBox(const SpriteLook& look, const Rect& r, bool lockedCard) {
+    if (lockedCard) {
+        const float side = std::min(r.w(), r.h()) * 0.32f;
+        const float top = r.y0 + r.h() * 0.14f;
+        return {(r.x0 + r.x1 - side) * 0.5f, top, (r.x0 + r.x1 + side) * 0.5f, top + side};
+    }
+    if (look.symbol == SpriteSymbol::Vignette) return r;
+    const float side = std::min(r.w(), r.h()) * (look.base == SpriteBase::None ? 1.0f : 0.7f);
+    return {(r.x0 + r.x1 - side) * 0.5f, (r.y0 + r.y1 - side) * 0.5f, (r.x0 + r.x1 + side) * 0.5f, (r.y0 + r.y1 + side) * 0.5f};
+}
+
+// Materials: the shine sweeps a band of light across, with a warm rim; other names are drawn plain.
+void DrawMaterial(ImDrawList* dl, const std::string& material, const Rect& r, float seconds, float s) {
+    const std::string m = Lower(material);
+    if (m.find("shine") == std::string::npos && m.find("glow") == std::string::npos) {
+        WarnOnce("desktop: material \"" + material + "\" is drawn plain (known: names with \"shine\")");
+        return;
+    }
+    const float period = 2.2f, u = std::fmod(seconds, period) / period;
+    const float bandX = r.x0 - r.h() + (r.w() + 2 * r.h()) * u, bw = std::max(8.0f, r.w() * 0.18f);
+    const ImU32 clear = IM_COL32(255, 240, 200, 0), bright = IM_COL32(255, 240, 200, 120);
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    dl->PrimReserve(12, 6);
+    const ImDrawIdx b = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    const float xs[3] = {bandX - bw, bandX, bandX + bw};
+    const ImU32 cs[3] = {clear, bright, clear};
+    for (int k = 0; k < 3; ++k) {
+        dl->PrimWriteVtx(V(xs[k] + r.h() * 0.5f, r.y0), white, cs[k]);
+        dl->PrimWriteVtx(V(xs[k] - r.h() * 0.5f, r.y1), white, cs[k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const ImDrawIdx i = static_cast<ImDrawIdx>(b + 2 * k);
+        for (ImDrawIdx idx : {i, static_cast<ImDrawIdx>(i + 2), static_cast<ImDrawIdx>(i + 1), static_cast<ImDrawIdx>(i + 1),
+                              static_cast<ImDrawIdx>(i + 2), static_cast<ImDrawIdx>(i + 3)})
+            dl->PrimWriteIdx(idx);
+    }
+    const float glow = 0.55f + 0.35f * std::sin(seconds * 3.0f);
+    const float round = std::min(r.w(), r.h());
+    dl->AddRect(V(r.x0, r.y0), V(r.x1, r.y1), Colour(kCandle, glow), std::min(round * 0.2f, 18 * s), 0, std::max(2.0f, 3.0f * s));
+}
+
+void DrawSlider(ImDrawList* dl, const engine::Slider& sl, const Rect& r, float s) {
+    const float cy = (r.y0 + r.y1) * 0.5f, th = std::max(4.0f, r.h() * 0.28f);
+    const float x = r.x0 + r.w() * sl.value;
+    dl->AddRectFilled(V(r.x0, cy - th * 0.5f), V(r.x1, cy + th * 0.5f), Colour(kWood * 0.6f), th * 0.5f);
+    dl->AddRectFilled(V(r.x0, cy - th * 0.5f), V(x, cy + th * 0.5f), Colour(kCandle * 0.85f), th * 0.5f);
+    dl->AddRect(V(r.x0, cy - th * 0.5f), V(r.x1, cy + th * 0.5f), Colour(kBrass, 0.8f), th * 0.5f, 0, std::max(1.0f, s));
+    const float knob = std::max(6.0f, r.h() * 0.42f);
+    dl->AddCircleFilled(V(x, cy), knob, Colour(glm::vec3(0.9f, 0.86f, 0.78f)), 32);
+    dl->AddCircle(V(x, cy), knob, Colour(kBrass * 0.7f), 32, std::max(1.0f, 2.0f * s));
+}
+
+// A button without a picture of its own is a wooden face with a brass rim; over a picture only its
+// state shows: greyed, pressed or under the pointer.
+void DrawButton(ImDrawList* dl, const engine::Button& b, const UiItem& item, const PointerLook& pointer, float s) {
+    const Rect& r = item.rect;
+    const bool greyed = !b.interactable;
+    const bool hover = pointer.hover == &b && !greyed, pressed = pointer.pressed == &b && !greyed;
+    const float rad = std::min(std::min(r.w(), r.h()) * 0.2f, 14 * s);
+    if (!item.hasPicture) {
+        glm::vec3 face = greyed ? glm::vec3(0.16f) : kWood * (pressed ? 0.8f : hover ? 1.6f : 1.2f);
+        dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), Colour(face, greyed ? 0.7f : 0.92f), rad);
+        dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y0 + r.h() * 0.45f), Colour(glm::vec3(1.0f), greyed ? 0.03f : 0.06f), rad,
+                          ImDrawFlags_RoundCornersTop);
+        dl->AddRect(V(r.x0, r.y0), V(r.x1, r.y1), Colour(greyed ? glm::vec3(0.35f) : kBrass * (hover ? 1.25f : 1.0f)), rad, 0,
+                    std::max(1.0f, 2.0f * s));
+    } else if (greyed) {
+        dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(10, 10, 12, 140), rad);
+    } else if (pressed) {
+        dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(0, 0, 0, 60), rad);
+    } else if (hover) {
+        dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(255, 235, 200, 28), rad);
+    }
+}
+
+}  // namespace
+
 void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float s = map.scale;
@@ -197,152 +303,65 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
         if (r.w() <= 0 || r.h() <= 0) continue;
         dl->PushClipRect(V(item.clip.x0, item.clip.y0), V(item.clip.x1, item.clip.y1), true);
         switch (item.kind) {
-            case UiKind::Label: {
-                auto* l = static_cast<engine::Label*>(item.widget);
-                const float alpha = ButtonGreyed(item.object) ? 0.45f : 1.0f;
-                Text(l->text, r, static_cast<float>(std::max(1, l->fontSize)) * s, Colour(l->color, alpha), l->align,
-                     l->fontSize >= 34, true);
-                break;
-            }
-            case UiKind::Image: {
-                auto* im = static_cast<engine::Image*>(item.widget);
-                SpriteLook look = LookOf(im->sprite);
-                const std::string mode = Lower(im->fillMode);
-                const float fill = im->fill;
-                Rect shown = r;
-                if (mode == "horizontal") shown.x1 = r.x0 + r.w() * fill;
-                const bool radial = mode == "radial" && fill < 1.0f;
-                dl->PushClipRect(V(shown.x0, shown.y0), V(shown.x1, shown.y1), true);
-                // A backing left white takes the house's colours: dark wood with a brass rim.
-                const bool houseColours = im->color == glm::vec3(1.0f) && look.base != SpriteBase::Solid && look.base != SpriteBase::None;
-                glm::vec3 tint = houseColours ? glm::vec3(0.3f, 0.24f, 0.2f) : im->color;
-                const bool backdrop = r.x0 <= 0 && r.y0 <= 0 && r.x1 >= map.width && r.y1 >= map.height;
-                if (backdrop && look.base != SpriteBase::None) look.base = SpriteBase::Solid;
-                // A locked card keeps its padlock above its words, on a darker backing, so it
-                // reads as locked at a glance.
-                const bool lockedCard = look.base != SpriteBase::None && look.symbol == SpriteSymbol::Lock && HasWords(item.object);
-                if (look.base != SpriteBase::None && HasWords(item.object) && look.symbol != SpriteSymbol::Vignette && !lockedCard)
-                    look.symbol = SpriteSymbol::None;
-                if (lockedCard) tint *= 0.6f;
-                const float round = std::min(r.w(), r.h());
-                if (radial) {
-                    FillPolygon(dl, RadialFan(r, fill), r, Colour(tint), false);
-                } else {
-                    switch (look.base) {
-                        case SpriteBase::Solid: dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), Colour(tint)); break;
-                        case SpriteBase::Panel:
-                        case SpriteBase::Bar: {
-                            const float rad = look.base == SpriteBase::Bar ? round * 0.5f : std::min(round * 0.2f, 18 * s);
-                            dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), Colour(tint * 0.8f), rad);
-                            dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y0 + r.h() * 0.5f), Colour(tint, 0.35f), rad,
-                                              ImDrawFlags_RoundCornersTop);
-                            dl->AddRect(V(r.x0, r.y0), V(r.x1, r.y1), Colour(tint * 0.45f + kBrass * 0.25f, 0.9f), rad, 0,
-                                        std::max(1.0f, 2.0f * s));
-                            break;
-                        }
-                        case SpriteBase::Disc: {
-                            const ImVec2 c((r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f);
-                            dl->AddCircleFilled(c, round * 0.5f, Colour(tint * 0.85f), 48);
-                            dl->AddCircle(c, round * 0.5f - s, Colour(tint * 0.45f + kBrass * 0.25f), 48, std::max(1.0f, 2.0f * s));
-                            break;
-                        }
-                        case SpriteBase::None: break;
-                    }
-                }
-                if (look.symbol != SpriteSymbol::None) {
-                    const unsigned tex = SymbolTexture(look.symbol);
-                    Rect box = r;
-                    if (lockedCard) {  // in the card's upper part, clear of its words
-                        const float side = std::min(r.w(), r.h()) * 0.32f;
-                        const float top = r.y0 + r.h() * 0.14f;
-                        box = {(r.x0 + r.x1 - side) * 0.5f, top, (r.x0 + r.x1 + side) * 0.5f, top + side};
-                    } else if (look.symbol != SpriteSymbol::Vignette) {  // square, centred, inside a backing's margin
-                        float side = std::min(r.w(), r.h()) * (look.base == SpriteBase::None ? 1.0f : 0.7f);
-                        box = {(r.x0 + r.x1 - side) * 0.5f, (r.y0 + r.y1 - side) * 0.5f, (r.x0 + r.x1 + side) * 0.5f,
-                               (r.y0 + r.y1 + side) * 0.5f};
-                    }
-                    // Coins and stars left white are gold.
-                    const bool gold = (look.symbol == SpriteSymbol::Coin || look.symbol == SpriteSymbol::Star) && im->color == glm::vec3(1.0f);
-                    const ImU32 col = gold ? Colour({1.0f, 0.8f, 0.3f})
-                                           : look.base == SpriteBase::None ? Colour(tint) : IM_COL32(245, 238, 225, 255);
-                    if (radial) {
-                        dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
-                        FillPolygon(dl, RadialFan(box, fill), box, col, true);
-                        dl->PopTextureID();
-                    } else {
-                        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), V(box.x0, box.y0), V(box.x1, box.y1),
-                                     V(0, 0), V(1, 1), col);
-                    }
-                }
-                // Materials: the shine sweeps a band of light across, with a warm rim.
-                if (!im->material.empty()) {
-                    const std::string m = Lower(im->material);
-                    if (m.find("shine") != std::string::npos || m.find("glow") != std::string::npos) {
-                        const float period = 2.2f, u = std::fmod(seconds, period) / period;
-                        const float bandX = r.x0 - r.h() + (r.w() + 2 * r.h()) * u, bw = std::max(8.0f, r.w() * 0.18f);
-                        const ImU32 clear = IM_COL32(255, 240, 200, 0), bright = IM_COL32(255, 240, 200, 120);
-                        const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-                        dl->PrimReserve(12, 6);
-                        const ImDrawIdx b = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-                        const float xs[3] = {bandX - bw, bandX, bandX + bw};
-                        const ImU32 cs[3] = {clear, bright, clear};
-                        for (int k = 0; k < 3; ++k) {
-                            dl->PrimWriteVtx(V(xs[k] + r.h() * 0.5f, r.y0), white, cs[k]);
-                            dl->PrimWriteVtx(V(xs[k] - r.h() * 0.5f, r.y1), white, cs[k]);
-                        }
-                        for (int k = 0; k < 2; ++k) {
-                            const ImDrawIdx i = static_cast<ImDrawIdx>(b + 2 * k);
-                            for (ImDrawIdx idx : {i, static_cast<ImDrawIdx>(i + 2), static_cast<ImDrawIdx>(i + 1),
-                                                  static_cast<ImDrawIdx>(i + 1), static_cast<ImDrawIdx>(i + 2), static_cast<ImDrawIdx>(i + 3)})
-                                dl->PrimWriteIdx(idx);
-                        }
-                        const float glow = 0.55f + 0.35f * std::sin(seconds * 3.0f);
-                        dl->AddRect(V(r.x0, r.y0), V(r.x1, r.y1), Colour(kCandle, glow), std::min(round * 0.2f, 18 * s), 0,
-                                    std::max(2.0f, 3.0f * s));
-                    } else {
-                        WarnOnce("desktop: material \"" + im->material + "\" is drawn plain (known: names with \"shine\")");
-                    }
-                }
-                dl->PopClipRect();
-                break;
-            }
-            case UiKind::Slider: {
-                auto* sl = static_cast<engine::Slider*>(item.widget);
-                const float cy = (r.y0 + r.y1) * 0.5f, th = std::max(4.0f, r.h() * 0.28f);
-                const float x = r.x0 + r.w() * sl->value;
-                dl->AddRectFilled(V(r.x0, cy - th * 0.5f), V(r.x1, cy + th * 0.5f), Colour(kWood * 0.6f), th * 0.5f);
-                dl->AddRectFilled(V(r.x0, cy - th * 0.5f), V(x, cy + th * 0.5f), Colour(kCandle * 0.85f), th * 0.5f);
-                dl->AddRect(V(r.x0, cy - th * 0.5f), V(r.x1, cy + th * 0.5f), Colour(kBrass, 0.8f), th * 0.5f, 0, std::max(1.0f, s));
-                const float knob = std::max(6.0f, r.h() * 0.42f);
-                dl->AddCircleFilled(V(x, cy), knob, Colour(glm::vec3(0.9f, 0.86f, 0.78f)), 32);
-                dl->AddCircle(V(x, cy), knob, Colour(kBrass * 0.7f), 32, std::max(1.0f, 2.0f * s));
-                break;
-            }
-            case UiKind::Button: {
-                auto* b = static_cast<engine::Button*>(item.widget);
-                const bool greyed = !b->interactable;
-                const bool hover = pointer.hover == b && !greyed, pressed = pointer.pressed == b && !greyed;
-                const float rad = std::min(std::min(r.w(), r.h()) * 0.2f, 14 * s);
-                if (!item.hasPicture) {
-                    glm::vec3 face = greyed ? glm::vec3(0.16f) : kWood * (pressed ? 0.8f : hover ? 1.6f : 1.2f);
-                    dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), Colour(face, greyed ? 0.7f : 0.92f), rad);
-                    dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y0 + r.h() * 0.45f), Colour(glm::vec3(1.0f), greyed ? 0.03f : 0.06f),
-                                      rad, ImDrawFlags_RoundCornersTop);
-                    dl->AddRect(V(r.x0, r.y0), V(r.x1, r.y1), Colour(greyed ? glm::vec3(0.35f) : kBrass * (hover ? 1.25f : 1.0f)),
-                                rad, 0, std::max(1.0f, 2.0f * s));
-                } else if (greyed) {
-                    dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(10, 10, 12, 140), rad);
-                } else if (pressed) {
-                    dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(0, 0, 0, 60), rad);
-                } else if (hover) {
-                    dl->AddRectFilled(V(r.x0, r.y0), V(r.x1, r.y1), IM_COL32(255, 235, 200, 28), rad);
-                }
-                break;
-            }
+            case UiKind::Label: DrawLabel(item, s); break;
+            case UiKind::Image: DrawImage(dl, item, map, seconds); break;
+            case UiKind::Slider: DrawSlider(dl, *static_cast<engine::Slider*>(item.widget), r, s); break;
+            case UiKind::Button: DrawButton(dl, *static_cast<engine::Button*>(item.widget), item, pointer, s); break;
             case UiKind::ScrollView: break;  // its content is drawn clipped to it
         }
         dl->PopClipRect();
     }
+}
+
+void UiPainter::DrawLabel(const UiItem& item, float s) {
+    auto* l = static_cast<engine::Label*>(item.widget);
+    const float alpha = ButtonGreyed(item.object) ? 0.45f : 1.0f;
+    Text(l->text, item.rect, static_cast<float>(std::max(1, l->fontSize)) * s, Colour(l->color, alpha), l->align, l->fontSize >= 34,
+         true);
+}
+
+// An image: its backing, its symbol (both filled as a fan when radial), then its material.
+void UiPainter::DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& map, float seconds) {
+    auto* im = static_cast<engine::Image*>(item.widget);
+    const Rect r = item.rect;
+    const float s = map.scale;
+    SpriteLook look = LookOf(im->sprite);
+    const std::string mode = Lower(im->fillMode);
+    const float fill = im->fill;
+    Rect shown = r;
+    if (mode == "horizontal") shown.x1 = r.x0 + r.w() * fill;
+    const bool radial = mode == "radial" && fill < 1.0f;
+    dl->PushClipRect(V(shown.x0, shown.y0), V(shown.x1, shown.y1), true);
+    // A backing left white takes the house's colours: dark wood with a brass rim.
+    const bool houseColours = im->color == glm::vec3(1.0f) && look.base != SpriteBase::Solid && look.base != SpriteBase::None;
+    glm::vec3 tint = houseColours ? glm::vec3(0.3f, 0.24f, 0.2f) : im->color;
+    const bool backdrop = r.x0 <= 0 && r.y0 <= 0 && r.x1 >= map.width && r.y1 >= map.height;
+    if (backdrop && look.base != SpriteBase::None) look.base = SpriteBase::Solid;
+    // A locked card keeps its padlock above its words, on a darker backing, so it reads as locked
+    // at a glance.
+    const bool lockedCard = look.base != SpriteBase::None && look.symbol == SpriteSymbol::Lock && HasWords(item.object);
+    if (look.base != SpriteBase::None && HasWords(item.object) && look.symbol != SpriteSymbol::Vignette && !lockedCard)
+        look.symbol = SpriteSymbol::None;
+    if (lockedCard) tint *= 0.6f;
+    if (radial) FillPolygon(dl, RadialFan(r, fill), r, Colour(tint), false);
+    else DrawBacking(dl, look.base, r, tint, s);
+    if (look.symbol != SpriteSymbol::None) {
+        const unsigned tex = SymbolTexture(look.symbol);
+        const Rect box = SymbolBox(look, r, lockedCard);
+        // Coins and stars left white are gold.
+        const bool gold = (look.symbol == SpriteSymbol::Coin || look.symbol == SpriteSymbol::Star) && im->color == glm::vec3(1.0f);
+        const ImU32 col = gold ? Colour({1.0f, 0.8f, 0.3f}) : look.base == SpriteBase::None ? Colour(tint) : IM_COL32(245, 238, 225, 255);
+        if (radial) {
+            dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
+            FillPolygon(dl, RadialFan(box, fill), box, col, true);
+            dl->PopTextureID();
+        } else {
+            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), V(box.x0, box.y0), V(box.x1, box.y1), V(0, 0),
+                         V(1, 1), col);
+        }
+    }
+    if (!im->material.empty()) DrawMaterial(dl, im->material, r, seconds, s);
+    dl->PopClipRect();
 }
 
 void UiPainter::DrawCaption(const std::string& caption, const ScreenMap& map) {

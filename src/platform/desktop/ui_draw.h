@@ -11,6 +11,7 @@
 #include "desktop/ui_layout.h"
 
 struct ImFont;
+struct ImDrawList;
 
 namespace engine {
 class Button;
@@ -60,6 +61,9 @@ private:
     };
     ImFont* FontFor(float pixels, bool bold) const;
     unsigned SymbolTexture(SpriteSymbol s);
+    // The steps of DrawWidgets that need the fonts or the symbol textures.
+    void DrawLabel(const UiItem& item, float scale);
+    void DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& map, float seconds);
     void Text(const std::string& text, const Rect& r, float pixels, unsigned color, const std::string& align, bool bold,
               bool shadow, bool onTop = false);
 
