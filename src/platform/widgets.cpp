@@ -33,6 +33,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
         .field("color", &Image::color)
         .field("fill", &Image::fill)
         .field("fillMode", &Image::fillMode)
+        .field("holdsScreen", &Image::holdsScreen)
         .op("SetSprite", &Image::SetSprite)
         .op("SetMaterial", &Image::SetMaterial)
         .op("SetFill", &Image::SetFill);
@@ -67,6 +68,8 @@ void Button::Describe(TypeBuilder<Button>& t) {
         .field("onClick", &Button::onClick)
         .field("onPointerDown", &Button::onPointerDown)
         .field("onPointerUp", &Button::onPointerUp)
+        .field("answersTo", &Button::answersTo)
+        .field("forLookAt", &Button::forLookAt)
         .op("Press", &Button::Press)
         .op("PointerDown", &Button::PointerDown)
         .op("PointerUp", &Button::PointerUp);

@@ -57,6 +57,10 @@ public:
     glm::vec3 color{1.0f};
     Fraction fill = 1.0f;
     std::string fillMode = "none";  // "none", "horizontal" or "radial"
+    // A panel that holds the screen (pause, end of level, a question, a dialog): while it is shown
+    // the world takes no actions from the player's controls, and keys and the controller's pad
+    // stay inside it.
+    bool holdsScreen = false;
 
     void SetSprite(const std::string& s) { sprite = s; }
     void SetMaterial(const std::string& m) { material = m; }
@@ -81,6 +85,12 @@ public:
     // For hold controls (a "run" button held down): called when the pointer goes down and up.
     std::vector<Binding> onPointerDown;
     std::vector<Binding> onPointerUp;
+    // The player's control this button answers to, whatever the device: "action" (E, a click while
+    // walking, controller A), "door" (F, controller X), "pause" (Esc, Start in play), "resume"
+    // (Esc, Start in the pause panel), "back" (Esc, controller B in menus and dialogs); empty: none.
+    std::string answersTo;
+    // Offered for what the player looks at: wins over another live button answering to the same.
+    bool forLookAt = false;
 
     // These call the bindings unconditionally; whoever presses as a player (the console, the
     // desktop) asks CanBePressed first.

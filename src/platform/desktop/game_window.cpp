@@ -1,4 +1,6 @@
-// The window, the frame loop and the controls.
+// The window and the frame loop: opening SDL and OpenGL, the window's own events (quit, minimise,
+// focus, full screen, the options window), the script words, the picture and the sound. The
+// player's controls are the input router's (input_router.h), fed by device_input.
 #define GL_GLEXT_PROTOTYPES 1
 #include "desktop/game_window.h"
 
@@ -17,10 +19,11 @@
 #include <optional>
 
 #include "console.h"
-#include "cutscene_player.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/audio.h"
+#include "desktop/device_input.h"
 #include "desktop/frame_view.h"
+#include "desktop/input_router.h"
 #include "desktop/png.h"
 #include "desktop/renderer.h"
 #include "desktop/script_pacer.h"
@@ -28,9 +31,7 @@
 #include "desktop/ui_draw.h"
 #include "desktop/ui_layout.h"
 #include "log.h"
-#include "physics.h"
 #include "settings_store.h"
-#include "widgets.h"
 #include "world.h"
 
 #ifndef GLOOMHOLD_FONT_DIR
@@ -41,22 +42,6 @@ namespace desktop {
 
 namespace {
 
-// Names of the on-screen buttons that keys and controller buttons press (see README).
-constexpr const char* kActionButton = "ActionButton";
-constexpr const char* kAttackButton = "AttackButton";
-constexpr const char* kDoorButton = "DoorButton";
-constexpr const char* kPauseButton = "PauseButton";
-constexpr const char* kResumeButton = "ResumeButton";
-constexpr const char* kBackButton = "BackButton";
-// The scene's on-screen controls, used with a touch screen.
-constexpr const char* kMoveStick = "MoveStick";
-constexpr const char* kSprintButton = "SprintButton";
-
-constexpr float kMouseDegreesPerPixel = 0.12f;
-constexpr float kStickDegreesPerSecond = 150.0f;
-constexpr float kTouchDegreesPerPixel = 0.25f;
-constexpr float kStickDeadZone = 0.2f;
-constexpr float kDragThreshold = 8.0f;  // window pixels before a press on a list becomes a scroll
 constexpr float kMaxFrameSeconds = 0.1f;
 
 // A whole console word as a finite number.
@@ -69,7 +54,7 @@ bool ParseNumber(const std::string& word, float& out) {
 class Game {
 public:
     Game(engine::World& world, engine::Console& console, const WindowOptions& options)
-        : world_(world), console_(console), options_(options) {}
+        : world_(world), console_(console), options_(options), router_(world, ads_), devices_(router_) {}
     ~Game() { Shutdown(); }
 
     bool Open();
@@ -77,41 +62,23 @@ public:
     void Shutdown();
 
 private:
-    // ---- the loop
+    void AddScriptWords();
     void HandleEvent(const SDL_Event& e);
-    void FeedControls(float dt);
-    void PadControls(float dt, float& forward, float& right, bool& sprint);
-    void FeedScriptedPad(float dt);
-    void ApplyControls(float forward, float right, bool sprint);
+    void Layout();
+    void HoldPointer();
     void Draw();
     bool Screenshot(const std::string& file, std::string& error);
 
-    // ---- state
-    bool InPlay() const;
-    bool AdShowing() const { return adView_.showing; }
     void SendAppPause(bool paused);
     void ToggleFullscreen();
-    float Sensitivity() const;
-    bool InvertLook() const { return world_.settings().GetInt(kInvertLookKey, 0) != 0; }
-    glm::vec2 ToDrawable(float x, float y) const;
-
-    // ---- buttons
-    engine::Button* Named(std::initializer_list<const char*> names) const;
-    void HotkeyDown(engine::Button* b);
-    void HotkeyUp();
-    void PointerDownAt(glm::vec2 p);
-    void PointerMoveTo(glm::vec2 p);
-    void PointerUpAt(glm::vec2 p);
-    void Back();
-    void MoveFocus(int dx, int dy);
-    void PushClick(float refX, float refY);
-    void PushKey(SDL_Keycode key);
+    glm::vec2 WindowToDrawable() const;
+    bool Typing() const { return imgui_ && ImGui::GetIO().WantCaptureKeyboard && optionsOpen_; }
 
     engine::World& world_;
     engine::Console& console_;
     WindowOptions options_;
     std::unique_ptr<ScriptPacer> pacer_;
-    ScriptedDevices scripted_;  // a script's controller and touches
+    ScriptedDevices scripted_;  // a script's controller, touches, clicks and keys
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
@@ -122,36 +89,17 @@ private:
     AdOverlay ads_;
     AdView adView_;
     Rect adClose_;
+    InputRouter router_;
+    DeviceInput devices_;
 
-    std::vector<UiItem> items_;  // as last drawn; pointers valid until the world runs again
+    std::vector<UiItem> items_;  // as last laid out; pointers valid until the world runs again
     ScreenMap map_;
     int drawW_ = 1280, drawH_ = 720;
 
     bool quit_ = false;
     bool minimised_ = false;
     bool pausedByWindow_ = false;
-    bool focused_ = true;
-    bool freePointer_ = false;  // Tab: the pointer is out for the on-screen buttons
-    bool captured_ = false;
     bool optionsOpen_ = false;
-    bool touchMode_ = false;
-
-    // The pointer over the interface (mouse or one finger).
-    glm::vec2 pointer_{0.0f};
-    engine::Ref<engine::Button> pressed_;
-    engine::Ref<engine::Slider> sliding_;
-    Rect slidingRect_;
-    engine::Ref<engine::ScrollView> scroll_;
-    glm::vec2 downAt_{0.0f};
-    bool dragging_ = false;
-    engine::Ref<engine::Button> hotkey_;  // held through a key or a controller button
-    engine::Ref<engine::Button> focus_;   // chosen with the controller's pad in menus
-
-    // Look and move from the devices.
-    float lookYaw_ = 0, lookPitch_ = 0;  // degrees gathered since the last frame
-    SDL_GameController* pad_ = nullptr;
-    SDL_FingerID stickFinger_ = -1, lookFinger_ = -1, uiFinger_ = -1;
-    glm::vec2 stickOrigin_{0.0f}, stickAt_{0.0f}, lookAt_{0.0f};
 };
 
 // ---------------------------------------------------------------- opening and closing
@@ -201,9 +149,22 @@ bool Game::Open() {
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
     audio_.Open();
-    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
-        if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
+    devices_.OpenController();
+    AddScriptWords();
+    if (options_.script) {
+        pacer_ = std::make_unique<ScriptPacer>(console_, *options_.script, options_.frameTime);
+        std::string padError;
+        if (!scripted_.Attach(padError)) engine::DefaultLog().Error("desktop: " + padError);
+    }
+    world_.urlOpener = [](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) engine::DefaultLog().Error(std::string("desktop: cannot open the address: ") + SDL_GetError());
+    };
+    return true;
+}
 
+// A script plays the player's hands too: a click at a place of the reference screen, a key, a
+// controller button or stick and a tap go through the window's own event handling at the next frame.
+void Game::AddScriptWords() {
     Game* self = this;
     console_.AddCommand("screenshot", [self](const std::vector<std::string>& args, std::string& err) {
         if (args.size() != 1) {
@@ -212,15 +173,15 @@ bool Game::Open() {
         }
         return self->Screenshot(args[0], err);
     });
-    // A script plays the player's hands too: a click at a place of the reference screen and a key
-    // press go through the window's own event handling at the next frame.
     console_.AddCommand("click", [self](const std::vector<std::string>& args, std::string& err) {
         float x = 0, y = 0;
         if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y)) {
             err = "click X Y (on the 1280x720 screen)";
             return false;
         }
-        self->PushClick(x, y);
+        const glm::vec2 k = 1.0f / self->WindowToDrawable();
+        self->scripted_.Click(SDL_GetWindowID(self->window_), static_cast<int>((self->map_.offsetX + x * self->map_.scale) * k.x),
+                              static_cast<int>((self->map_.offsetY + y * self->map_.scale) * k.y));
         return true;
     });
     console_.AddCommand("key", [self](const std::vector<std::string>& args, std::string& err) {
@@ -229,7 +190,7 @@ bool Game::Open() {
             err = "key NAME (as SDL names keys: Escape, E, F, Tab, F10)";
             return false;
         }
-        self->PushKey(k);
+        self->scripted_.Key(SDL_GetWindowID(self->window_), k);
         return true;
     });
     console_.AddCommand("pad", [self](const std::vector<std::string>& args, std::string& err) {
@@ -250,27 +211,17 @@ bool Game::Open() {
         self->scripted_.Tap(p.x / std::max(1, self->drawW_), p.y / std::max(1, self->drawH_));
         return true;
     });
-    if (options_.script) {
-        pacer_ = std::make_unique<ScriptPacer>(console_, *options_.script, options_.frameTime);
-        std::string padError;
-        if (!scripted_.Attach(padError)) engine::DefaultLog().Error("desktop: " + padError);
-    }
-    world_.urlOpener = [](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) engine::DefaultLog().Error(std::string("desktop: cannot open the address: ") + SDL_GetError());
-    };
-    return true;
 }
 
-
 void Game::Shutdown() {
-    if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (router_.captured()) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         imgui_ = false;
     }
-    if (pad_) SDL_GameControllerClose(pad_), pad_ = nullptr;
+    devices_.Close();
     world_.urlOpener = nullptr;
     if (gl_) SDL_GL_DeleteContext(gl_), gl_ = nullptr;
     if (window_) SDL_DestroyWindow(window_), window_ = nullptr;
@@ -282,12 +233,15 @@ void Game::Shutdown() {
 int Game::Run() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    Layout();
     Draw();  // the first picture before any commands
     SDL_GL_SwapWindow(window_);
     while (!quit_) {
-        // 1. window, keyboard, mouse, controller and touch events
+        // 1. window, keyboard, mouse, controller and touch events, against the interface as it
+        //    stands now (a script's commands may have changed it since the last picture)
         SDL_Event e;
         if (minimised_ && !pacer_) SDL_WaitEventTimeout(nullptr, 100);
+        Layout();
         while (SDL_PollEvent(&e)) HandleEvent(e);
         scripted_.AfterEvents();
         if (quit_) break;
@@ -305,16 +259,23 @@ int Game::Run() {
         }
         dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
 
-        // 3. the player's controls into the world, then the world's frame
-        if (!pacer_) FeedControls(dt);
-        else if (scripted_.SticksInUse()) FeedScriptedPad(dt);
+        // 3. the player's controls into the world (a script drives the player itself, except
+        //    through its virtual controller's sticks), then the world's frame
+        if (!pacer_) {
+            router_.Feed(devices_.Read(Typing()), dt);
+        } else if (scripted_.SticksInUse()) {
+            scripted_.SticksRead();
+            router_.Feed(devices_.ReadController(), dt);
+        }
         if (runFrame) world_.RunFrame(dt);
         ads_.Update(world_.realTime());
         adView_ = ads_.View(world_.realTime());
         if (world_.quitRequested() || console_.quitRequested()) quit_ = true;
 
-        // 4. what is heard and seen
+        // 4. what is heard and seen; the pointer is held while walking
         audio_.Sync(world_);
+        Layout();
+        HoldPointer();
         if (!minimised_ || pacer_) {
             Draw();
             SDL_GL_SwapWindow(window_);
@@ -324,8 +285,25 @@ int Game::Run() {
     return 0;
 }
 
-void Game::Draw() {
+// The interface as it stands, for the router and the picture.
+void Game::Layout() {
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+    map_ = ScreenMap::ForWindow(static_cast<float>(drawW_), static_cast<float>(drawH_));
+    items_ = LayoutWidgets(world_, map_);
+    router_.SetScreen(items_, map_, adView_.showing, adClose_);
+}
+
+// The pointer is the player's eyes while walking.
+void Game::HoldPointer() {
+    const bool capture = router_.WantsCapture(pacer_ != nullptr, optionsOpen_);
+    if (capture == router_.captured()) return;
+    SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+    router_.SetCaptured(capture);
+    if (capture) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    else ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+}
+
+void Game::Draw() {
     ViewOptions vo;
     if (world_.settings().HasKey(kFieldOfViewKey)) vo.fieldOfView = world_.settings().GetFloat(kFieldOfViewKey, 60.0f);
     vo.seconds = static_cast<float>(world_.realTime());
@@ -335,49 +313,40 @@ void Game::Draw() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    map_ = ScreenMap::ForWindow(static_cast<float>(drawW_), static_cast<float>(drawH_));
-    items_ = LayoutWidgets(world_, map_);
+    const bool inPlay = router_.InPlay();
     PointerLook look;
-    if (!captured_ && !AdShowing()) {
-        PointerTarget hit = HitTest(items_, pointer_.x, pointer_.y);
-        if (hit.button && hit.button->CanBePressed()) look.hover = hit.button;
-    }
-    if (focus_) look.hover = focus_.get();
-    look.pressed = pressed_ ? pressed_.get() : hotkey_.get();
+    look.hover = router_.hovered();
+    engine::Button* highlight = router_.highlight();
+    if (highlight) look.hover = highlight;
+    look.pressed = router_.held();
     painter_.DrawWidgets(items_, map_, vo.seconds, look);
-    if (focus_ && !InPlay())
+    if (highlight)
         for (const UiItem& it : items_)
-            if (it.widget == focus_.get()) {
+            if (it.widget == highlight) {
                 ImGui::GetForegroundDrawList()->AddRect(ImVec2(it.rect.x0 - 4, it.rect.y0 - 4), ImVec2(it.rect.x1 + 4, it.rect.y1 + 4),
                                                         IM_COL32(250, 210, 130, 230), 10, 0, 3);
             }
     painter_.DrawCaption(view.caption, map_);
-    if (captured_ && InPlay()) painter_.DrawCrosshair(map_);
+    if (router_.captured() && inPlay) painter_.DrawCrosshair(map_);
+    const TouchState touchState = router_.touch();
     TouchLook touch;
-    touch.shown = touchMode_ && InPlay();
+    touch.shown = router_.touchMode() && inPlay;
     for (const UiItem& it : items_)  // the scene's own stick, when it has one
-        if (it.object->name == kMoveStick && Shows(it) && stickFinger_ < 0) touch.shown = false;
-    touch.stickRadius = 90 * map_.scale;
-    touch.stickCentre = stickFinger_ >= 0 ? stickOrigin_ : glm::vec2(map_.offsetX + 170 * map_.scale, map_.offsetY + 560 * map_.scale);
-    touch.stickKnob = stickFinger_ >= 0 ? stickAt_ : touch.stickCentre;
+        if (it.object->name == "MoveStick" && Shows(it) && !touchState.stickHeld) touch.shown = false;
+    touch.stickRadius = InputRouter::kTouchStickRadius * map_.scale;
+    touch.stickCentre = touchState.stickHeld ? touchState.stickOrigin
+                                             : glm::vec2(map_.offsetX + 170 * map_.scale, map_.offsetY + 560 * map_.scale);
+    touch.stickKnob = touchState.stickHeld ? touchState.stickAt : touch.stickCentre;
     painter_.DrawTouch(touch, map_);
     painter_.DrawBanners(AdOverlay::Banners(), map_);
     adClose_ = painter_.DrawAd(adView_, map_, vo.seconds);
     painter_.DrawOptions(world_.settings(), optionsOpen_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-    // The pointer is the player's eyes while walking.
-    const bool capture = !pacer_ && InPlay() && focused_ && !freePointer_ && !touchMode_ && !optionsOpen_;
-    if (capture != captured_) {
-        SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
-        captured_ = capture;
-        if (capture) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-        else ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
-    }
 }
 
 bool Game::Screenshot(const std::string& file, std::string& error) {
+    Layout();
     Draw();
     std::vector<uint8_t> pixels = renderer_.ReadPixels(drawW_, drawH_);
     std::filesystem::path path(file);
@@ -388,18 +357,7 @@ bool Game::Screenshot(const std::string& file, std::string& error) {
     return true;
 }
 
-// ---------------------------------------------------------------- state
-
-bool Game::InPlay() const {
-    if (world_.timeScale <= 0 || world_.appPaused() || AdShowing()) return false;
-    auto* body = world_.FindFirst<engine::CharacterBody>();
-    if (!body) return false;
-    // Any playing cutscene takes the controls.
-    for (const auto& o : world_.objects())
-        if (!o->destroyed() && o->IsOnInTree())
-            if (auto* c = o->Find<engine::CutscenePlayer>(); c && c->playing) return false;
-    return true;
-}
+// ---------------------------------------------------------------- the window's own state
 
 void Game::SendAppPause(bool paused) {
     if (paused) {
@@ -418,33 +376,26 @@ void Game::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-float Game::Sensitivity() const {
-    float s = world_.settings().GetFloat(kMouseSensitivityKey, kDefaultMouseSensitivity);
-    return std::isfinite(s) ? std::clamp(s, 0.05f, 10.0f) : kDefaultMouseSensitivity;
-}
-
-glm::vec2 Game::ToDrawable(float x, float y) const {
+// Drawable pixels per window coordinate, each way.
+glm::vec2 Game::WindowToDrawable() const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    return {x * drawW_ / std::max(1, ww), y * drawH_ / std::max(1, wh)};
+    return {static_cast<float>(drawW_) / std::max(1, ww), static_cast<float>(drawH_) / std::max(1, wh)};
 }
-
-// ---------------------------------------------------------------- events
 
 void Game::HandleEvent(const SDL_Event& e) {
     if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
-    const bool uiWantsMouse = imgui_ && ImGui::GetIO().WantCaptureMouse && optionsOpen_;
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT: quit_ = true; return;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             SendAppPause(true);
             audio_.SetSuspended(true);
-            break;
+            return;
         case SDL_APP_DIDENTERFOREGROUND:
             SendAppPause(false);
             audio_.SetSuspended(false);
-            break;
+            return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -461,359 +412,33 @@ void Game::HandleEvent(const SDL_Event& e) {
                         audio_.SetSuspended(false);
                     }
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // Only the pointer is let go; the game runs on.
-                    focused_ = false;
-                    freePointer_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: router_.SetWindowFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: router_.SetWindowFocus(true); break;
                 default: break;
             }
-            break;
+            return;
         case SDL_KEYDOWN: {
-            if (e.key.repeat) break;
+            if (e.key.repeat) return;
             const SDL_Keycode k = e.key.keysym.sym;
             const bool alt = e.key.keysym.mod & KMOD_ALT;
-            if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) ToggleFullscreen();
-            else if (k == SDLK_F10) optionsOpen_ = !optionsOpen_;
-            else if (imgui_ && ImGui::GetIO().WantCaptureKeyboard && optionsOpen_) break;
-            else if (k == SDLK_ESCAPE) {
-                if (optionsOpen_) optionsOpen_ = false;
-                else Back();
-            } else if (k == SDLK_TAB) freePointer_ = !freePointer_;
-            else if (k == SDLK_e) HotkeyDown(Named({kActionButton, kAttackButton}));
-            else if (k == SDLK_f) HotkeyDown(Named({kDoorButton}));
-            else if (k == SDLK_RETURN && focus_ && !InPlay()) HotkeyDown(focus_.get());
-            break;
-        }
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_e || e.key.keysym.sym == SDLK_f || e.key.keysym.sym == SDLK_RETURN ||
-                e.key.keysym.sym == SDLK_ESCAPE)
-                HotkeyUp();
-            break;
-        case SDL_MOUSEMOTION:
-            if (captured_) {
-                lookYaw_ -= e.motion.xrel * kMouseDegreesPerPixel * Sensitivity();
-                lookPitch_ -= e.motion.yrel * kMouseDegreesPerPixel * Sensitivity() * (InvertLook() ? -1.0f : 1.0f);
-            } else {
-                PointerMoveTo(ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+                ToggleFullscreen();
+                return;
             }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT || uiWantsMouse) break;
-            touchMode_ = false;
-            if (captured_) HotkeyDown(Named({kActionButton, kAttackButton}));
-            else PointerDownAt(ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            if (hotkey_) HotkeyUp();
-            PointerUpAt(ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
-        case SDL_MOUSEWHEEL: {
-            if (captured_ || uiWantsMouse) break;
-            PointerTarget hit = HitTest(items_, pointer_.x, pointer_.y);
-            if (hit.scroll) {
-                const float overflow = ScrollOverflow(*hit.scroll);
-                const float step = overflow > 0 ? 120.0f / overflow : 0.0f;
-                hit.scroll->horizontalPosition =
-                    std::clamp(hit.scroll->horizontalPosition - (e.wheel.y + e.wheel.x) * step, 0.0f, 1.0f);
+            if (k == SDLK_F10) {
+                optionsOpen_ = !optionsOpen_;
+                return;
             }
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
-                SDL_GameControllerClose(pad_);
-                pad_ = nullptr;
-            }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    if (AdShowing()) ads_.Close(world_.realTime());
-                    else if (InPlay()) HotkeyDown(Named({kActionButton, kAttackButton}));
-                    else if (focus_) HotkeyDown(focus_.get());
-                    break;
-                case SDL_CONTROLLER_BUTTON_X: HotkeyDown(Named({kDoorButton})); break;
-                case SDL_CONTROLLER_BUTTON_B: Back(); break;
-                case SDL_CONTROLLER_BUTTON_START: HotkeyDown(InPlay() ? Named({kPauseButton}) : Named({kResumeButton, kPauseButton})); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: MoveFocus(-1, 0); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: MoveFocus(1, 0); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: MoveFocus(0, -1); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: MoveFocus(0, 1); break;
-                default: break;
-            }
-            break;
-        case SDL_CONTROLLERBUTTONUP: HotkeyUp(); break;
-        case SDL_FINGERDOWN: {
-            touchMode_ = true;
-            const glm::vec2 p(e.tfinger.x * drawW_, e.tfinger.y * drawH_);
-            PointerTarget hit = HitTest(items_, p.x, p.y);
-            const bool onStick = hit.item && hit.item->object->name == kMoveStick && !hit.button;
-            if (onStick && InPlay() && stickFinger_ < 0) {
-                stickFinger_ = e.tfinger.fingerId;
-                stickOrigin_ = {(hit.item->rect.x0 + hit.item->rect.x1) * 0.5f, (hit.item->rect.y0 + hit.item->rect.y1) * 0.5f};
-                stickAt_ = p;
-            } else if (AdShowing() || hit.button || hit.slider || hit.scroll || !InPlay()) {
-                if (uiFinger_ < 0) {
-                    uiFinger_ = e.tfinger.fingerId;
-                    PointerDownAt(p);
-                }
-            } else if (p.x < drawW_ * 0.5f && stickFinger_ < 0) {
-                stickFinger_ = e.tfinger.fingerId;
-                stickOrigin_ = stickAt_ = p;
-            } else if (lookFinger_ < 0) {
-                lookFinger_ = e.tfinger.fingerId;
-                lookAt_ = p;
-            }
-            break;
-        }
-        case SDL_FINGERMOTION: {
-            const glm::vec2 p(e.tfinger.x * drawW_, e.tfinger.y * drawH_);
-            if (e.tfinger.fingerId == uiFinger_) PointerMoveTo(p);
-            else if (e.tfinger.fingerId == stickFinger_) stickAt_ = p;
-            else if (e.tfinger.fingerId == lookFinger_) {
-                const glm::vec2 d = (p - lookAt_) / std::max(0.01f, map_.scale);
-                lookYaw_ -= d.x * kTouchDegreesPerPixel * Sensitivity();
-                lookPitch_ -= d.y * kTouchDegreesPerPixel * Sensitivity() * (InvertLook() ? -1.0f : 1.0f);
-                lookAt_ = p;
-            }
-            break;
-        }
-        case SDL_FINGERUP: {
-            const glm::vec2 p(e.tfinger.x * drawW_, e.tfinger.y * drawH_);
-            if (e.tfinger.fingerId == uiFinger_) {
-                PointerUpAt(p);
-                uiFinger_ = -1;
-            } else if (e.tfinger.fingerId == stickFinger_) {
-                stickFinger_ = -1;
-            } else if (e.tfinger.fingerId == lookFinger_) {
-                lookFinger_ = -1;
+            if (k == SDLK_ESCAPE && optionsOpen_ && !Typing()) {
+                optionsOpen_ = false;
+                return;
             }
             break;
         }
         default: break;
     }
-}
-
-void Game::FeedControls(float dt) {
-    engine::PlayerInput& in = world_.input();
-    if (!InPlay()) {
-        in.forward = in.right = 0;
-        in.sprintHeld = false;
-        lookYaw_ = lookPitch_ = 0;
-        return;
-    }
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const bool typing = imgui_ && ImGui::GetIO().WantCaptureKeyboard && optionsOpen_;
-    float forward = 0, right = 0;
-    bool sprint = false;
-    if (!typing) {
-        forward += (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
-        forward -= (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
-        right += (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) ? 1.0f : 0.0f;
-        right -= (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) ? 1.0f : 0.0f;
-        sprint = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
-    }
-    PadControls(dt, forward, right, sprint);
-    if (auto* b = pressed_.get(); b && b->object().name == kSprintButton) sprint = true;  // held down
-    if (stickFinger_ >= 0) {
-        glm::vec2 d = (stickAt_ - stickOrigin_) / std::max(1.0f, 90 * map_.scale);
-        if (glm::length(d) > 1) d = glm::normalize(d);
-        right += d.x;
-        forward -= d.y;
-        sprint = sprint || glm::length(d) > 0.95f;
-    }
-    ApplyControls(forward, right, sprint);
-}
-
-// This frame's walking and the look gathered since the last one, into the world's input.
-void Game::ApplyControls(float forward, float right, bool sprint) {
-    engine::PlayerInput& in = world_.input();
-    in.forward = std::clamp(forward, -1.0f, 1.0f);
-    in.right = std::clamp(right, -1.0f, 1.0f);
-    in.sprintHeld = sprint;
-    in.yawDeltaDeg += lookYaw_;
-    in.pitchDeltaDeg += lookPitch_;
-    lookYaw_ = lookPitch_ = 0;
-}
-
-void Game::PadControls(float dt, float& forward, float& right, bool& sprint) {
-    if (!pad_) return;
-    auto axis = [&](SDL_GameControllerAxis a) {
-        float v = SDL_GameControllerGetAxis(pad_, a) / 32767.0f;
-        return std::fabs(v) < kStickDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-    };
-    right += axis(SDL_CONTROLLER_AXIS_LEFTX);
-    forward -= axis(SDL_CONTROLLER_AXIS_LEFTY);
-    const float turn = kStickDegreesPerSecond * Sensitivity() * dt;
-    lookYaw_ -= axis(SDL_CONTROLLER_AXIS_RIGHTX) * turn;
-    lookPitch_ -= axis(SDL_CONTROLLER_AXIS_RIGHTY) * turn * (InvertLook() ? -1.0f : 1.0f);
-    sprint = sprint || SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_LEFTSTICK) ||
-             axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
-}
-
-// A script's sticks move the player as a player's would; the script's own "player" words are
-// left alone while the sticks rest.
-void Game::FeedScriptedPad(float dt) {
-    scripted_.SticksRead();
-    if (!InPlay()) return;
-    float forward = 0, right = 0;
-    bool sprint = false;
-    PadControls(dt, forward, right, sprint);
-    ApplyControls(forward, right, sprint);
-}
-
-// ---------------------------------------------------------------- buttons
-
-engine::Button* Game::Named(std::initializer_list<const char*> names) const {
-    for (const char* n : names)
-        if (engine::Button* b = FindNamedButton(items_, n)) return b;
-    return nullptr;
-}
-
-void Game::HotkeyDown(engine::Button* b) {
-    if (!b || !b->CanBePressed()) return;
-    HotkeyUp();
-    hotkey_ = engine::Ref<engine::Button>(b);
-    b->PointerDown();
-    if (auto* still = hotkey_.get(); still && still->CanBePressed()) still->Press();
-}
-
-void Game::HotkeyUp() {
-    if (auto* b = hotkey_.get()) b->PointerUp();
-    hotkey_.reset();
-}
-
-void Game::Back() {
-    if (AdShowing()) {
-        ads_.Close(world_.realTime());
-        return;
-    }
-    engine::Button* b = InPlay() ? Named({kPauseButton}) : Named({kResumeButton, kBackButton});
-    if (b) {
-        HotkeyDown(b);
-        HotkeyUp();
-    }
-}
-
-void Game::PointerDownAt(glm::vec2 p) {
-    pointer_ = p;
-    downAt_ = p;
-    dragging_ = false;
-    if (AdShowing()) {
-        if (adClose_.Contains(p.x, p.y)) ads_.Close(world_.realTime());
-        return;
-    }
-    PointerTarget hit = HitTest(items_, p.x, p.y);
-    focus_.reset();
-    scroll_ = engine::Ref<engine::ScrollView>(hit.scroll);
-    if (hit.slider) {
-        sliding_ = engine::Ref<engine::Slider>(hit.slider);
-        slidingRect_ = hit.sliderItem->rect;
-        hit.slider->SetValue(SliderValueAt(slidingRect_, p.x));
-    } else if (hit.button && hit.button->CanBePressed()) {
-        pressed_ = engine::Ref<engine::Button>(hit.button);
-        hit.button->PointerDown();
-    } else if (!hit.item && InPlay()) {
-        freePointer_ = false;  // a click into the world takes the pointer back
-    }
-}
-
-void Game::PointerMoveTo(glm::vec2 p) {
-    const glm::vec2 delta = p - pointer_;
-    pointer_ = p;
-    if (auto* s = sliding_.get()) {
-        s->SetValue(SliderValueAt(slidingRect_, p.x));
-        return;
-    }
-    auto* sv = scroll_.get();
-    if (!sv) return;
-    if (!dragging_ && std::fabs(p.x - downAt_.x) > kDragThreshold) {
-        dragging_ = true;  // a drag across the list scrolls it instead of pressing the button under it
-        if (auto* b = pressed_.get()) b->PointerUp();
-        pressed_.reset();
-    }
-    if (dragging_) {
-        const float overflow = ScrollOverflow(*sv) * map_.scale;
-        if (overflow > 0) sv->horizontalPosition = std::clamp(sv->horizontalPosition - delta.x / overflow, 0.0f, 1.0f);
-    }
-}
-
-void Game::PointerUpAt(glm::vec2 p) {
-    pointer_ = p;
-    if (auto* b = pressed_.get()) {
-        PointerTarget hit = HitTest(items_, p.x, p.y);
-        const bool inside = hit.button == b;
-        b->PointerUp();
-        if (inside && !dragging_ && b->CanBePressed()) b->Press();
-    }
-    pressed_.reset();
-    sliding_.reset();
-    scroll_.reset();
-    dragging_ = false;
-}
-
-void Game::PushClick(float refX, float refY) {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const float kx = static_cast<float>(ww) / std::max(1, drawW_), ky = static_cast<float>(wh) / std::max(1, drawH_);
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(window_);
-    e.motion.x = static_cast<int>((map_.offsetX + refX * map_.scale) * kx);
-    e.motion.y = static_cast<int>((map_.offsetY + refY * map_.scale) * ky);
-    SDL_PushEvent(&e);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event b{};
-        b.type = type;
-        b.button.windowID = e.motion.windowID;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        b.button.clicks = 1;
-        b.button.x = e.motion.x;
-        b.button.y = e.motion.y;
-        SDL_PushEvent(&b);
-    }
-}
-
-void Game::PushKey(SDL_Keycode key) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-}
-
-void Game::MoveFocus(int dx, int dy) {
-    if (InPlay()) return;
-    glm::vec2 from(map_.width * 0.5f, map_.height * 0.5f);
-    const engine::Button* current = focus_.get();
-    for (const UiItem& it : items_)
-        if (it.widget == current) from = {(it.rect.x0 + it.rect.x1) * 0.5f, (it.rect.y0 + it.rect.y1) * 0.5f};
-    const glm::vec2 dir(static_cast<float>(dx), static_cast<float>(dy));
-    engine::Button* best = nullptr;
-    float bestScore = 1e30f;
-    for (const UiItem& it : items_) {
-        if (it.kind != UiKind::Button) continue;
-        auto* b = static_cast<engine::Button*>(it.widget);
-        if (b == current || !b->CanBePressed()) continue;
-        const glm::vec2 c((it.rect.x0 + it.rect.x1) * 0.5f, (it.rect.y0 + it.rect.y1) * 0.5f);
-        const glm::vec2 d = c - from;
-        const float along = glm::dot(d, dir);
-        if (current && along <= 1.0f) continue;
-        const float across = std::fabs(dir.x != 0 ? d.y : d.x);
-        const float score = current ? along + 2.0f * across : glm::length(d);
-        if (score < bestScore) bestScore = score, best = b;
-    }
-    if (best) focus_ = engine::Ref<engine::Button>(best);
+    const bool mouseTaken = imgui_ && ImGui::GetIO().WantCaptureMouse && optionsOpen_;
+    devices_.Handle(e, WindowToDrawable(), {static_cast<float>(drawW_), static_cast<float>(drawH_)}, mouseTaken, Typing());
 }
 
 }  // namespace

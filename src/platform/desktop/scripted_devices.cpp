@@ -1,3 +1,4 @@
+// A script's controller, touches, clicks and keys, as SDL events.
 #include "desktop/scripted_devices.h"
 
 #include <algorithm>
@@ -67,6 +68,38 @@ void ScriptedDevices::Tap(float x, float y) {
         e.tfinger.x = x;
         e.tfinger.y = y;
         e.tfinger.pressure = type == SDL_FINGERDOWN ? 1.0f : 0.0f;
+        SDL_PushEvent(&e);
+    }
+}
+
+void ScriptedDevices::Click(Uint32 windowId, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = windowId;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.windowID = windowId;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = x;
+        b.button.y = y;
+        SDL_PushEvent(&b);
+    }
+}
+
+void ScriptedDevices::Key(Uint32 windowId, SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = windowId;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
         SDL_PushEvent(&e);
     }
 }

@@ -28,6 +28,11 @@ public:
     // A tap at a point of the window, in 0..1 of its width and height: a finger down and up, read
     // with the next frame's events.
     void Tap(float x, float y);
+    // A left click at a point of the window (its own coordinates): the pointer moves there, then
+    // the button goes down and up.
+    void Click(Uint32 windowId, int x, int y);
+    // A key pressed and let go.
+    void Key(Uint32 windowId, SDL_Keycode key);
 
     // Called once a frame's events are read, before the script's commands: lets go the button an
     // earlier frame pressed (SDL has seen it pressed by then).
