@@ -224,8 +224,10 @@ TEST_P(StartAndEscape, PauseInPlayResumeFromThePausePanelOnly) {
 constexpr const char* kPaused = "press /MainCanvas/PauseButton\n";
 const std::string kInPlay = kLevel6;
 const std::string kInPause = kInPlay + kPaused;
-const std::string kCompleted = kInPlay + "call GameManager.LevelCompleted\nrun 3.1\n";
-const std::string kFailed = kInPlay + "call GameManager.LevelFailed\nrun 3.1\n";
+// The end-of-level interstitial comes up with the panel; it is closed unless a case keeps it.
+const std::string kCompletedUnderAd = kInPlay + "call GameManager.LevelCompleted\nrun 3.1\n";
+const std::string kCompleted = kCompletedUnderAd + "ads finish closed\nframes 1\n";
+const std::string kFailed = kInPlay + "call GameManager.LevelFailed\nrun 3.1\nads finish closed\nframes 1\n";
 // Chapter one's level 4 at 0:01 of its two minutes.
 const std::string kNeedsTime = "prefs set CurrentMode int 0\nprefs set CurrentLevel int 3\nload Gameplay\nframes 1\nrun 4.2\nrun 119.5\n";
 
@@ -239,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"StartOverAnAdOverThePausePanel", kInPause, true, false, 0, "PausePanel"},
         StartCase{"StartBehindTheCompletionPanel", kCompleted, false, false, 0, "LevelCompletePanel"},
         StartCase{"EscBehindTheCompletionPanel", kCompleted, false, true, 0, "LevelCompletePanel"},
+        StartCase{"StartOverTheEndInterstitial", kCompletedUnderAd, false, false, 0, "LevelCompletePanel"},
+        StartCase{"EscOverTheEndInterstitial", kCompletedUnderAd, false, true, 0, "LevelCompletePanel"},
         StartCase{"StartBehindTheFailedPanel", kFailed, false, false, 0, "LevelFailPanel"},
         StartCase{"StartBehindTheTimePanel", kNeedsTime, false, false, 0, "TimeWarningPanel"},
         StartCase{"EscBehindTheTimePanel", kNeedsTime, false, true, 0, "TimeWarningPanel"},
@@ -292,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "press /MainCanvas/PauseButton\nframes 1",
                       {"ResumeButton", "RestartButton", "HomeButton"}},
         HighlightCase{"Completion", "prefs set CurrentMode int 0\nprefs set CurrentLevel int 5\nload Gameplay\nframes 1\n"
-                                    "call GameManager.LevelCompleted\nrun 3.1",
+                                    "call GameManager.LevelCompleted\nrun 3.1\nads finish closed\nframes 1",
                       {"TwoXButton", "HomeButton", "RestartButton", "NextButton"}},
         HighlightCase{"Question", "prefs set CurrentMode int 1\nprefs set CurrentLevel int 1\nload Gameplay\nrun 4.1",
                       {"AnswerScarecrow", "AnswerClock", "AnswerGhost"}},

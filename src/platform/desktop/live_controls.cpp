@@ -17,7 +17,7 @@ bool Pressable(const UiItem& item) {
 
 ScreenState ReadScreen(engine::World& world, const std::vector<UiItem>& items, bool adShowing) {
     ScreenState s;
-    s.adShowing = adShowing;
+    s.adShowing = adShowing || world.worldHeld();  // the window's ad screen, or any full-screen ad holding the world
     s.stopped = world.timeScale <= 0 || world.appPaused();
     s.player = world.FindFirst<engine::CharacterBody>() != nullptr;
     for (const auto& o : world.objects())

@@ -32,7 +32,7 @@ struct ScreenState {
     bool player = false;     // the scene has a player body
     bool stopped = false;    // game time stands still (paused, an end panel) or the app is in the background
     bool cutscene = false;   // a playing cutscene has the view
-    bool adShowing = false;  // a full-screen ad
+    bool adShowing = false;  // a full-screen ad (the ad screen, or the world held still by one)
     engine::GameObject* panel = nullptr;  // the topmost shown panel that holds the screen
 
     // The player walks, looks and acts on the world only in play.
