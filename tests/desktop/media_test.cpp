@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <png.h>
+#include <zlib.h>
+
 #include "desktop/png.h"
 #include "desktop/sprites.h"
 #include "desktop/synth.h"
@@ -17,60 +20,38 @@ uint32_t BigEndian(const std::vector<uint8_t>& b, size_t at) {
     return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
 
-TEST(Png, ChecksumsMatchTheirReferenceValues) {
-    const std::string digits = "123456789";
-    EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
-    const std::string word = "Wikipedia";
-    EXPECT_EQ(Adler32(reinterpret_cast<const uint8_t*>(word.data()), word.size()), 0x11E60398u);
-}
+// Each encoded picture reads back through libpng's own reader to the same pixels, and its rows are
+// stored unfiltered (the picture checks and the benchmarks read them with nothing but zlib).
+TEST(Png, EncodedPicturesReadBackToTheSamePixelsWithUnfilteredRows) {
+    const int w = 200, h = 120;
+    for (int channels : {3, 4}) {
+        std::vector<uint8_t> pixels(size_t(w) * h * channels);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7 + i / 601) & 0xFF);
+        const std::vector<uint8_t> png = EncodePng(w, h, channels, pixels.data());
+        ASSERT_GT(png.size(), 8u) << channels;
 
-// Reads the file back the way a decoder does: chunks with their CRCs, then the stored deflate
-// blocks, then the filter byte of each row. A picture wider than one block's 65535 bytes shows
-// the blocks are split and joined right.
-TEST(Png, StoredBlocksDecodeToTheSamePixels) {
-    const int w = 200, h = 120;  // 72 kB of RGB: two deflate blocks
-    std::vector<uint8_t> pixels(w * h * 3);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7 + i / 601) & 0xFF);
-    const std::vector<uint8_t> png = EncodePng(w, h, 3, pixels.data());
-    ASSERT_GT(png.size(), 8u);
-    ASSERT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8), (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+        image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+        std::vector<uint8_t> back(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr)) << image.message;
+        EXPECT_EQ(image.width, uint32_t(w));
+        EXPECT_EQ(image.height, uint32_t(h));
+        EXPECT_EQ(back, pixels) << channels << " channels";
 
-    std::vector<uint8_t> z;
-    std::vector<std::string> kinds;
-    for (size_t at = 8; at < png.size();) {
-        const uint32_t len = BigEndian(png, at);
-        const std::string kind(png.begin() + at + 4, png.begin() + at + 8);
-        kinds.push_back(kind);
-        EXPECT_EQ(Crc32(&png[at + 4], len + 4), BigEndian(png, at + 8 + len)) << kind;
-        if (kind == "IHDR") {
-            EXPECT_EQ(BigEndian(png, at + 8), uint32_t(w));
-            EXPECT_EQ(BigEndian(png, at + 12), uint32_t(h));
-            EXPECT_EQ(png[at + 17], 2);  // RGB
+        std::vector<uint8_t> z;
+        for (size_t at = 8; at + 8 <= png.size();) {
+            const uint32_t len = BigEndian(png, at);
+            if (std::string(png.begin() + at + 4, png.begin() + at + 8) == "IDAT")
+                z.insert(z.end(), png.begin() + at + 8, png.begin() + at + 8 + len);
+            at += 12 + len;
         }
-        if (kind == "IDAT") z.insert(z.end(), png.begin() + at + 8, png.begin() + at + 8 + len);
-        at += 12 + len;
-    }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-
-    std::vector<uint8_t> raw;
-    size_t at = 2;
-    int blocks = 0;
-    for (bool last = false; !last;) {
-        ASSERT_LT(at + 5, z.size());
-        last = z[at] & 1;
-        const size_t n = z[at + 1] | (z[at + 2] << 8);
-        ASSERT_EQ(n ^ 0xFFFF, size_t(z[at + 3] | (z[at + 4] << 8)));
-        raw.insert(raw.end(), z.begin() + at + 5, z.begin() + at + 5 + n);
-        at += 5 + n;
-        ++blocks;
-    }
-    EXPECT_EQ(blocks, 2);
-    EXPECT_EQ(BigEndian(z, at), Adler32(raw.data(), raw.size()));
-    ASSERT_EQ(raw.size(), size_t((w * 3 + 1) * h));
-    for (int y = 0; y < h; ++y) {
-        ASSERT_EQ(raw[y * (w * 3 + 1)], 0) << "row " << y;
-        ASSERT_TRUE(std::equal(pixels.begin() + y * w * 3, pixels.begin() + (y + 1) * w * 3, raw.begin() + y * (w * 3 + 1) + 1))
-            << "row " << y;
+        std::vector<uint8_t> raw(size_t(w * channels + 1) * h);
+        uLongf rawSize = raw.size();
+        ASSERT_EQ(uncompress(raw.data(), &rawSize, z.data(), z.size()), Z_OK);
+        ASSERT_EQ(rawSize, raw.size());
+        for (int y = 0; y < h; ++y) ASSERT_EQ(raw[size_t(y) * (w * channels + 1)], 0) << "row " << y;
     }
 }
 
