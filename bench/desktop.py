@@ -6,7 +6,12 @@
   3. a key, a controller button and a click injected before a frame (the window's own "key",
      "pad" and "click" console words, whose events the window handles at the start of its next
      frame; "pad" goes through a virtual controller): the pause they ask
-     for is there after that one frame, and the picture drawn from it shows the panel.
+     for is there after that one frame, and the picture drawn from it shows the panel;
+  4. the game's own window playing a script (gloomhold_window_frames): the splash into the menu,
+     the menu at rest, then every level turned 360° on the spot and walked to and fro, and
+     reloaded; each presented frame timed with its heap allocations counted; the same levels
+     again with ten times the inactive content; resident memory against a headless run of the
+     same script, with the memory of each start-up step.
 Writes one JSON object with what it measured."""
 import argparse
 import json
@@ -21,6 +26,10 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--bin", required=True)
 parser.add_argument("--game", required=True)
 parser.add_argument("--cold-runs", type=int, default=10)
+parser.add_argument("--copies-levels", default="ch1-L01,ch1-L06,ch2-L01,ch2-L07",
+                    help="levels played again with ten times the inactive content")
+parser.add_argument("--levels", default="", help="only these levels in the window's frames (all by default)")
+parser.add_argument("--only-frames", action="store_true", help="skip the frame ratio, cold start and input parts")
 parser.add_argument("--out", required=True)
 args = parser.parse_args()
 
@@ -28,7 +37,7 @@ result = {"problems": []}
 work = tempfile.mkdtemp(prefix="gloomhold-desktop-")
 
 # ---------------------------------------------------------------- 1. frames
-probe = subprocess.run([os.path.join(args.bin, "gloomhold_window_probe")], capture_output=True, text=True)
+probe = subprocess.run(["true"] if args.only_frames else [os.path.join(args.bin, "gloomhold_window_probe")], capture_output=True, text=True)
 levels = [json.loads(l) for l in probe.stdout.splitlines() if l.startswith("{")]
 if levels:
     heaviest = max(levels, key=lambda l: l["frame_ms"])
@@ -36,7 +45,7 @@ if levels:
                   frame_ratio=heaviest["frame_ms"] / heaviest["clear_ms"])
     most = max(levels, key=lambda l: l["draw_calls"])
     result.update(draw_calls=most["draw_calls"], draw_calls_level=most["level"], levels=levels)
-else:
+elif not args.only_frames:
     result["problems"].append("window probe: " + (probe.stderr.strip() or "no output"))
 
 
@@ -61,7 +70,7 @@ data = os.path.join(work, "data")
 game_cmd = [args.game, "--data-dir", data]
 minimal_cmd = [os.path.join(args.bin, "gloomhold_minimal_gl")]
 game_ms, minimal_ms = [], []
-for _ in range(args.cold_runs):
+for _ in range(0 if args.only_frames else args.cold_runs):
     shutil.rmtree(data, ignore_errors=True)  # a first start: no settings yet
     g = start_time(game_cmd, 2)
     m = start_time(minimal_cmd, 1)
@@ -69,7 +78,9 @@ for _ in range(args.cold_runs):
         game_ms.append(g)
     if m is not None:
         minimal_ms.append(m)
-if game_ms and minimal_ms:
+if args.only_frames:
+    pass
+elif game_ms and minimal_ms:
     result.update(cold_game_ms=statistics.median(game_ms), cold_minimal_ms=statistics.median(minimal_ms),
                   cold_ratio=statistics.median(game_ms) / statistics.median(minimal_ms),
                   cold_runs=len(game_ms), cold_game_all=game_ms, cold_minimal_all=minimal_ms)
@@ -155,13 +166,152 @@ query = subprocess.run([args.game, "--headless", "--data-dir", os.path.join(work
                        input=f"load Gameplay\nframes 1\nget {pause}.x\nget {pause}.y\nget {pause}.w\nget {pause}.h\n",
                        capture_output=True, text=True)
 numbers = [l for l in query.stdout.splitlines() if l.replace(".", "", 1).isdigit()]
-result["input"] = {"key (Escape)": run_input("key", "key Escape"),
+result["input"] = {} if args.only_frames else {"key (Escape)": run_input("key", "key Escape"),
                    "controller button (Start, a virtual controller)": run_input("pad", "pad start")}
-if len(numbers) == 4:
+if args.only_frames:
+    pass
+elif len(numbers) == 4:
     x, y, w, h = map(float, numbers)
     result["input"]["click (on the pause button)"] = run_input("click", f"click {x + w / 2:g} {y + h / 2:g}")
 else:
     result["problems"].append("input: cannot find the pause button (" + query.stderr.strip()[:200] + ")")
+
+
+# ---------------------------------------------------------------- 4. the game's window, frame by frame
+WAIT_SECONDS = {"ch1-L01": 5, "ch1-L04": 5, "ch1-L05": 5, "ch1-L08": 5, "ch2-L01": 5}  # opening cutscenes
+TURN_SECONDS = 2.4   # 360° at the right stick's 150°/s
+WALK_SECONDS = 2.0   # forward, then back
+RELOAD_SECONDS = 1.0
+MENU_SECONDS = 4.0
+SWITCH_FRAMES = 10   # the frames after a switch that count as the switch
+EXTRA_SETUP = {"ch1-L06": ["player look /Chapter1/Level6/Axe", "frames 1", "press /MainCanvas/ActionButton"]}
+LEVELS = [f"ch{m + 1}-L{l + 1:02d}" for m in range(2) for l in range(10)]
+if args.levels:
+    LEVELS = [l for l in LEVELS if l in args.levels.split(",")]
+
+
+def frames_script(levels):
+    lines = ["ads primary ending closed 0.2", "ads fallback ending closed 0.2", "run 6", "scene",
+             f"run {MENU_SECONDS}"]
+    for label in levels:
+        m, l = int(label[2]) - 1, int(label[5:]) - 1
+        lines += [f"prefs set CurrentMode int {m}", f"prefs set CurrentLevel int {l}", "load Gameplay",
+                  f"run {WAIT_SECONDS.get(label, 1)}"] + EXTRA_SETUP.get(label, []) + [
+                  "pad stick right 1 0", f"run {TURN_SECONDS}", "pad stick right 0 0",
+                  "pad stick left 0 -1", f"run {WALK_SECONDS}", "pad stick left 0 1", f"run {WALK_SECONDS}",
+                  "pad stick left 0 0", "get GameManager.missionEnded", "load Gameplay", f"run {RELOAD_SECONDS}"]
+    return "".join(l + "\n" for l in lines + ["quit"])
+
+
+def run_measured(cmd, timeout):
+    """Runs a program; returns (exit status, its standard output, its peak resident memory in kB)."""
+    with tempfile.TemporaryFile("w+") as out:
+        proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL, text=True)
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                proc.kill()
+            time.sleep(0.05)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        return proc.returncode, out.read(), usage.ru_maxrss
+
+
+def run_frames(levels, copies=0, name="frames"):
+    """Plays the script in the window; returns (frame records grouped by scene load, memory steps,
+    peak resident kB, the script's output)."""
+    script = os.path.join(work, name + ".script")
+    open(script, "w").write(frames_script(levels))
+    tsv = os.path.join(work, name + ".tsv")
+    cmd = [os.path.join(args.bin, "gloomhold_window_frames"), tsv]
+    if copies:
+        cmd += ["--inactive-copies", str(copies)]
+    cmd += ["--", "--script", script, "--data-dir", os.path.join(work, name + "-data")]
+    status, output, peak = run_measured(cmd, 1800)
+    loads, memory = {}, []
+    if os.path.exists(tsv):
+        for line in open(tsv):
+            f = line.rstrip("\n").split("\t")
+            if f[0] == "frame":
+                loads.setdefault(int(f[2]), {"scene": f[1], "frames": []})["frames"].append(
+                    (float(f[4]), int(f[5]), int(f[6])))
+            elif f[0] == "memory":
+                memory.append((f[1], int(f[2])))
+    return loads, memory, peak, output
+
+
+def p99(values):
+    v = sorted(values)
+    return v[min(len(v) - 1, int(round(0.99 * (len(v) - 1))))]
+
+
+def steady(frames, skip):
+    """The frames after the first `skip` of a scene load."""
+    return frames[skip:] if len(frames) > skip else []
+
+
+def summarise(loads, levels):
+    """Per level: the in-play frames (turning and walking), the switch into it and its reload; the
+    menu at rest; the splash into the menu."""
+    out = {"levels": [], "switches": []}
+    order = sorted(loads)
+    scenes = [(k, loads[k]["scene"], loads[k]["frames"]) for k in order]
+    menu = [s for s in scenes if s[1].lower() == "mainmenu"]
+    if menu:
+        frames = menu[0][2]
+        rest = steady(frames, 60)
+        ms = [f[0] for f in rest]
+        out["menu"] = {"median_ms": statistics.median(ms), "p99_ms": p99(ms), "worst_ms": max(ms),
+                       "allocations_median": statistics.median(f[1] + f[2] for f in rest),
+                       "allocations_max": max(f[1] + f[2] for f in rest), "frames": len(rest)}
+        out["switches"].append({"switch": "splash → menu", "worst_ms": max(f[0] for f in frames[:SWITCH_FRAMES]),
+                                "steady_ms": statistics.median(ms)})
+    gameplay = [s for s in scenes if s[1] == "Gameplay"]
+    for i, label in enumerate(levels):
+        if 2 * i + 1 >= len(gameplay):
+            break
+        first, reload = gameplay[2 * i][2], gameplay[2 * i + 1][2]
+        wait = int(60 * WAIT_SECONDS.get(label, 1)) + len(EXTRA_SETUP.get(label, [])) // 2
+        play = first[wait:wait + int(60 * (TURN_SECONDS + 2 * WALK_SECONDS))]
+        if not play:
+            continue
+        ms = [f[0] for f in play]
+        med = statistics.median(ms)
+        out["levels"].append({"level": label, "median_ms": med, "p99_ms": p99(ms), "worst_ms": max(ms),
+                              "allocations_median": statistics.median(f[1] + f[2] for f in play),
+                              "allocations_max": max(f[1] + f[2] for f in play), "frames": len(play)})
+        out["switches"].append({"switch": f"menu → {label}" if i == 0 else f"level → {label}",
+                                "worst_ms": max(f[0] for f in first[:SWITCH_FRAMES]), "steady_ms": med})
+        out["switches"].append({"switch": f"{label} reload", "worst_ms": max(f[0] for f in reload[:SWITCH_FRAMES]),
+                                "steady_ms": med})
+    return out
+
+
+if os.path.exists(os.path.join(args.bin, "gloomhold_window_frames")):
+    loads, memory, window_peak, output = run_frames(LEVELS)
+    ended = [LEVELS[i] for i, v in enumerate([l for l in output.splitlines() if l in ("true", "false")])
+             if v == "true" and i < len(LEVELS)]
+    frames = summarise(loads, LEVELS)
+    frames["ended_while_measured"] = ended
+    frames["memory_steps"] = memory
+    # The same script without a window: what the game itself holds.
+    script = os.path.join(work, "frames.script")
+    _, _, headless_peak = run_measured([args.game, "--headless", "--script", script, "--data-dir",
+                                        os.path.join(work, "headless-data")], 600)
+    frames["window_peak_kb"] = window_peak
+    frames["headless_peak_kb"] = headless_peak
+    chosen = [l for l in args.copies_levels.split(",") if l in LEVELS]
+    base = {l["level"]: l["median_ms"] for l in frames["levels"]}
+    copied_loads, *_ = run_frames(chosen, copies=9, name="copies")
+    copied = summarise(copied_loads, chosen)
+    frames["inactive_copies"] = [{"level": l["level"], "shipped_ms": base.get(l["level"]), "copies_ms": l["median_ms"]}
+                                 for l in copied["levels"] if base.get(l["level"])]
+    result["window_frames"] = frames
+else:
+    result["problems"].append("window frames: gloomhold_window_frames was not built")
 
 json.dump(result, open(args.out, "w"), indent=1)
 shutil.rmtree(work, ignore_errors=True)

@@ -37,6 +37,16 @@ std::vector<LevelChoice> AllLevels() {
     return out;
 }
 
+void CopyInactiveLevels(engine::World& world, int copies) {
+    std::vector<engine::GameObject*> roots;
+    for (const auto& o : world.objects()) {
+        const engine::GameObject* p = o->parent();
+        if (!o->destroyed() && !o->IsOn() && p && (p->name == "Chapter1" || p->name == "Chapter2")) roots.push_back(o.get());
+    }
+    for (engine::GameObject* r : roots)
+        for (int k = 0; k < copies; ++k) world.Clone(*r, r->relativePosition, r->relativeRotation);
+}
+
 GameplayInPlay::GameplayInPlay(LevelChoice level) {
     Ad_Ids::SetAssetsFolder(AssetsDir());
     engine::WorldOptions options;

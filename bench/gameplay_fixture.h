@@ -23,6 +23,10 @@ struct LevelChoice {
 
 std::vector<LevelChoice> AllLevels();
 
+// Ten times the inactive content, for the frame figures that must not grow with it: every level
+// root that is switched off (under "Chapter1" or "Chapter2") is copied `copies` times, left off.
+void CopyInactiveLevels(engine::World& world, int copies);
+
 // A stream that drops what it is given: the console's output while benchmarking.
 class NullStream : public std::ostream {
 public:

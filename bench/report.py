@@ -140,7 +140,7 @@ if probe:
         label, frames, allocs, ns, state, *note = line.split("\t")
         per_level.append((label, int(frames), int(allocs), float(ns), state, note[0] if note else ""))
 if per_level:
-    known = [(instructions[l] / f, l) for l, f, *_ in per_level if l in instructions]
+    known = [(instructions[l] / f, l) for l, f, *_ in per_level if l in instructions and not l.endswith("+copies")]
     if known:
         worst, label = max(known)
         add("Steady Gameplay frame, instructions (callgrind), heaviest level", "≤ 1.5 M",
@@ -151,6 +151,13 @@ if per_level:
         f"{sum(a for _, a, _ in allocating)} in {frames} frames" +
         (f", in {len(allocating)} of {len(per_level)} levels (table below)" if allocating else ""), not allocating,
         counted=True)
+    shipped = {l: instructions[l] / f for l, f, *_ in per_level if l in instructions and not l.endswith("+copies")}
+    grown = [(instructions[l] / f / shipped[l[:-7]], l[:-7]) for l, f, *_ in per_level
+             if l.endswith("+copies") and l in instructions and shipped.get(l[:-7])]
+    if grown:
+        worst, label = max(grown)
+        add("Headless frame with 10× the inactive content / as shipped, instructions, worst level", "≤ 1.05",
+            f"{worst:.2f}× ({label})", worst <= 1.05, counted=True)
     ended = [l for l, *_, state, _ in per_level if state != "in-play"]
     if ended:
         add("Levels not in play while measured", "none", ", ".join(ended), False, counted=True)
@@ -183,6 +190,45 @@ if desk:
     for kind, res in d.get("input", {}).items():
         add(f"Input: {kind} injected before a frame", "state in that frame, shown in the next presented frame",
             res["detail"], res["ok"])
+    wf = d.get("window_frames")
+    if wf:
+        in_play = [l for l in wf["levels"] if l["level"] not in wf.get("ended_while_measured", [])]
+        if in_play:
+            worst = max(in_play, key=lambda l: l["p99_ms"] / l["median_ms"])
+            r = worst["p99_ms"] / worst["median_ms"]
+            add("Window frames in play, turning 360° and walking: p99 / median, worst level", "≤ 1.3",
+                f"{r:.2f} ({worst['level']}: {worst['p99_ms']:.1f} / {worst['median_ms']:.1f} ms)", r <= 1.3)
+        if wf.get("menu"):
+            m = wf["menu"]
+            r = m["p99_ms"] / m["median_ms"]
+            add("Window frames in the menu at rest: p99 / median", "≤ 1.3",
+                f"{r:.2f} ({m['p99_ms']:.1f} / {m['median_ms']:.1f} ms)", r <= 1.3)
+        if wf.get("switches"):
+            worst = max(wf["switches"], key=lambda x: x["worst_ms"] / x["steady_ms"])
+            r = worst["worst_ms"] / worst["steady_ms"]
+            add("Scene switch: worst frame / steady median of the scene switched to, worst switch", "≤ 2",
+                f"{r:.1f} ({worst['switch']}: {worst['worst_ms']:.0f} / {worst['steady_ms']:.1f} ms)", r <= 2)
+        allocating = [l for l in in_play if l["allocations_max"] > 0]
+        most = max(in_play, key=lambda l: l["allocations_max"]) if in_play else None
+        if most:
+            add("Heap allocations per window frame in steady play (operator new and Dear ImGui), most of any level",
+                "0", f"{most['allocations_max']} ({most['level']}; median frame {most['allocations_median']:g})",
+                not allocating)
+        if wf.get("menu"):
+            m = wf["menu"]
+            add("Heap allocations per window frame in the menu", "0",
+                f"{m['allocations_max']} (median frame {m['allocations_median']:g})", m["allocations_max"] == 0)
+        if wf.get("inactive_copies"):
+            worst = max(wf["inactive_copies"], key=lambda c: c["copies_ms"] / c["shipped_ms"])
+            r = worst["copies_ms"] / worst["shipped_ms"]
+            add("Window frame with 10× the inactive content / as shipped, median, worst level", "≤ 1.05",
+                f"{r:.2f}× ({worst['level']}: {worst['copies_ms']:.1f} / {worst['shipped_ms']:.1f} ms)", r <= 1.05)
+        if wf.get("window_peak_kb") and wf.get("headless_peak_kb"):
+            w, h = wf["window_peak_kb"] / 1024, wf["headless_peak_kb"] / 1024
+            steps = wf.get("memory_steps", [])
+            parts = ", ".join(f"{b[0]} +{(b[1] - a[1]) / 1024:.0f}" for a, b in zip(steps, steps[1:]) if b[1] - a[1] > 1024)
+            add("Resident memory, window game − its headless run (peak)", "≤ 176 MB",
+                f"{w - h:.0f} MB ({w:.0f} MB − {h:.0f} MB; by step, MB: {parts})", w - h <= 176)
     for problem in d.get("problems", []):
         add("Desktop measurement", "runs", problem, False)
 
@@ -209,6 +255,19 @@ if desk and json.loads(desk).get("levels") and not counts_only:
     body = [(l["level"], f"{l['frame_ms']:.1f} ms", f"{l['clear_ms']:.2f} ms", f"{l['frame_ms'] / l['clear_ms']:.0f}×",
              l["draw_calls"]) for l in json.loads(desk)["levels"]]
     print(table(("level", "drawn frame", "clear + swap", "ratio", "draw calls"), body))
+
+
+if desk and json.loads(desk).get("window_frames") and not counts_only:
+    wf = json.loads(desk)["window_frames"]
+    print()
+    body = []
+    for l in ([dict(wf["menu"], level="menu")] if wf.get("menu") else []) + wf["levels"]:
+        state = "ended" if l["level"] in wf.get("ended_while_measured", []) else ""
+        body.append((l["level"], f"{l['median_ms']:.1f} ms", f"{l['p99_ms']:.1f} ms", f"{l['p99_ms'] / l['median_ms']:.2f}",
+                     f"{1000 / l['median_ms']:.0f}", f"{1000 / l['p99_ms']:.0f}", f"{l['allocations_median']:g} / {l['allocations_max']}",
+                     state))
+    print(table(("window, 2 CPUs", "median frame", "p99 frame", "p99 / median", "fps (median)", "fps (p99)",
+                 "allocations (median / most)", "note"), body))
 
 
 def machine():
