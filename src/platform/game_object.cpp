@@ -131,6 +131,7 @@ void GameObject::BecameActive() {
         stack.pop_back();
         if (!o->active_ || o->destroyed_) continue;
         subtree.push_back(o);
+        world_->List(*o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     ForEachLiveComponent(subtree, [](Component& c) {
@@ -151,6 +152,7 @@ void GameObject::BecameInactive() {
         stack.pop_back();
         if (!o->active_ && o != this) continue;  // was not active in the hierarchy
         subtree.push_back(o);
+        world_->Unlist(*o);
         for (auto* ch : o->children_) stack.push_back(ch);
     }
     world_->scheduler().StopOwned([&](const Component& c) {

@@ -1,5 +1,6 @@
 // A scene object: name, tag, layer, transform with a parent, an active flag and components.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,8 @@ private:
     bool destroyed_ = false;
     bool kept_ = false;
     bool live_ = false;  // registered in the world (false while a scene is being built)
+    bool listed_ = false;  // in the world's list of objects that are on in the tree
+    uint64_t order_ = 0;   // when it was registered: the order every walk of the world keeps
 };
 
 template <class T> T* GameObject::FindInTree() const {

@@ -59,7 +59,8 @@ World::World(WorldOptions options)
 
 World::~World() {
     Unload();
-    for (auto& o : objects_) o->live_ = false;
+    for (auto& o : objects_) o->live_ = o->listed_ = false;
+    objectsOn_.clear();
     objects_.clear();
     scheduler_->Clear();
     physics_->Clear();
@@ -74,6 +75,51 @@ int World::RandomRange(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
     return d(rng_);
+}
+
+// ---------------------------------------------------------------- the objects that are on
+
+void World::List(GameObject& o) {
+    if (o.listed_ || !o.live_ || o.destroyed_) return;
+    o.listed_ = true;
+    ++objectsOnVersion_;
+    if (objectsOn_.empty() || objectsOn_.back()->order_ < o.order_) return objectsOn_.push_back(&o);
+    auto at = std::lower_bound(objectsOn_.begin(), objectsOn_.end(), o.order_,
+                               [](const GameObject* a, uint64_t order) { return a->order_ < order; });
+    objectsOn_.insert(at, &o);
+}
+
+void World::Unlist(GameObject& o) {
+    if (!o.listed_) return;
+    o.listed_ = false;
+    ++objectsOnVersion_;
+    auto at = std::lower_bound(objectsOn_.begin(), objectsOn_.end(), o.order_,
+                               [](const GameObject* a, uint64_t order) { return a->order_ < order; });
+    if (at != objectsOn_.end() && *at == &o) objectsOn_.erase(at);
+}
+
+// The frame's passes: every component of the objects that are on, in registration order, as the
+// walk over all objects would reach them (component_walk.h), but without touching objects that
+// are off. A hook may switch objects on or off, which moves the list: the walk then finds its
+// place again after the last object it visited. With joinThisWalk false, objects registered
+// during the walk wait for the next one.
+template <class Step>
+void World::ForEachOnComponent(Step&& step, bool joinThisWalk) {
+    const uint64_t limit = joinThisWalk ? ~uint64_t{0} : nextOrder_;
+    uint64_t version = objectsOnVersion_;
+    for (size_t i = 0; i < objectsOn_.size(); ++i) {
+        GameObject& o = *objectsOn_[i];
+        if (o.order_ >= limit) break;
+        if (o.destroyed_ || !o.IsOnInTree()) continue;
+        for (size_t k = 0; k < o.components_.size() && o.IsOnInTree(); ++k) step(*o.components_[k]);
+        if (version != objectsOnVersion_) {
+            version = objectsOnVersion_;
+            const uint64_t last = o.order_;
+            i = size_t(std::upper_bound(objectsOn_.begin(), objectsOn_.end(), last,
+                                        [](uint64_t order, const GameObject* a) { return order < a->order_; }) -
+                       objectsOn_.begin()) - 1;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- frame
@@ -96,9 +142,9 @@ void World::RunFrame(float frameSeconds) {
     // 4. physics
     RunPhysicsSteps();
     // 5. per-frame steps (objects added during the pass join next frame)
-    ForEachLiveComponent(objects_, [](Component& c) {
+    ForEachOnComponent([](Component& c) {
         if (c.started_) c.OnFrame();
-    });
+    }, false);
     // 6. sequences and delayed calls
     scheduler_->RunDue();
     // 7. destroyed objects
@@ -112,15 +158,9 @@ void World::RunHeldFrame(float frameSeconds) {
     unscaledDelta_ = frameSeconds;
     deltaTime_ = 0;
     realTime_ += frameSeconds;
-    const size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->IsOnInTree()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->started_ && c->RunsWhileWorldHeld() && o->IsOnInTree()) c->OnFrame();
-        }
-    }
+    ForEachOnComponent([](Component& c) {
+        if (c.started_ && c.RunsWhileWorldHeld()) c.OnFrame();
+    }, false);
     FreeDestroyed();
     settings_->Tick(realTime_);
 }
@@ -135,15 +175,14 @@ void World::RunFirstFrameSteps() {
     // Objects activated by a first-frame step start in the same frame.
     for (int round = 0; round < kFirstFrameRounds; ++round) {
         bool any = false;
-        ForEachLiveComponent(
-            objects_,
+        ForEachOnComponent(
             [&any](Component& c) {
                 if (!c.created_ || c.started_) return;
                 c.started_ = true;
                 any = true;
                 c.OnFirstFrame();
             },
-            Joining::ThisWalk);
+            true);
         if (!any) break;
     }
 }
@@ -154,9 +193,9 @@ void World::RunPhysicsSteps() {
     while (physicsAccumulator_ + 1e-7 >= kPhysicsStep && steps < kMaxPhysicsStepsPerFrame) {
         physicsAccumulator_ -= kPhysicsStep;
         ++steps;
-        ForEachLiveComponent(objects_, [](Component& c) {
+        ForEachOnComponent([](Component& c) {
             if (c.started_) c.OnPhysicsStep();
-        });
+        }, false);
         physics_->DetectTriggers();
     }
     if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
@@ -166,7 +205,10 @@ void World::RunPhysicsSteps() {
 
 void World::Register(std::shared_ptr<GameObject> o) {
     o->live_ = true;
+    o->order_ = nextOrder_++;
+    GameObject& raw = *o;
     objects_.push_back(std::move(o));
+    if (raw.IsOnInTree()) List(raw);
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
@@ -200,6 +242,7 @@ void World::FreeDestroyed() {
     });
     for (GameObject* o : pending) {
         if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+        Unlist(*o);
         o->live_ = false;
     }
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });

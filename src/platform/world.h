@@ -90,6 +90,9 @@ public:
     GameObject* FindByName(std::string_view name) const;  // inactive objects included
     GameObject* FindByTag(std::string_view tag) const;    // active only
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    // The objects that are on in the tree, in the order they were registered: what a frame walks,
+    // so a scene's switched-off content costs its frames nothing.
+    const std::vector<GameObject*>& objectsOn() const { return objectsOn_; }
 
     // ---- scenes ----
     void LoadScene(std::string_view name);  // replaces the scene at the start of the next frame
@@ -143,6 +146,13 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<SettingsStore> settings_;
     std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<GameObject*> objectsOn_;  // sorted by GameObject::order_
+    uint64_t objectsOnVersion_ = 0;       // changes whenever objectsOn_ does: walks find their place again
+    uint64_t nextOrder_ = 1;
+    void List(GameObject& o);
+    void Unlist(GameObject& o);
+    template <class Step>
+    void ForEachOnComponent(Step&& step, bool joinThisWalk);
     std::vector<GameObject*> pendingDestroy_;
     PlayerInput input_;
     std::mt19937_64 rng_;

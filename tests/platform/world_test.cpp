@@ -22,6 +22,7 @@ public:
     ObjectRef activateOnCreate;
     bool offOnFrame = false;      // switches its own object off in its per-frame step
     bool spawnOnFrame = false;    // makes a new probed object in its per-frame step
+    std::vector<std::pair<GameObject*, bool>> switchOnFrame;  // objects it switches in its per-frame step
     int frames = 0;
 
     void OnCreate() override {
@@ -33,6 +34,7 @@ public:
         ++frames;
         g_journal.push_back(label + ".frame");
         if (offOnFrame) object().SetOn(false);
+        for (auto [o, on] : std::exchange(switchOnFrame, {})) o->SetOn(on);
         if (spawnOnFrame) {
             spawnOnFrame = false;
             GameObject* spawned = world().CreateObject("Spawned");
@@ -120,6 +122,29 @@ TEST_F(ProbeTest, AStepThatSwitchesItsObjectOffEndsItsWalkThereAndNewObjectsJoin
     EXPECT_EQ(Take(), (std::vector<std::string>{"first.frame", "other.frame", "spawned.create"}));
     w.RunFrame(0.01f);
     EXPECT_EQ(Take(), (std::vector<std::string>{"spawned.first", "other.frame", "spawned.frame"}));
+}
+
+// The frame walks only the objects that are on, in the order they were made, and a step that
+// switches others keeps the order: one switched on further along runs in the same pass, one
+// switched on behind waits for the next frame, one switched off is passed over.
+TEST_F(ProbeTest, StepsThatSwitchOtherObjectsKeepTheWalkInOrder) {
+    World w;
+    w.timeScale = 0;  // per-frame steps only
+    std::vector<GameObject*> o;
+    for (const char* name : {"z", "a", "b", "c", "d", "e"}) {
+        o.push_back(w.CreateObject(name));
+        o.back()->Add<Probe>()->label = name;
+    }
+    w.RunFrame(0.01f);  // every one has had its first frame
+    o[0]->SetOn(false);  // z
+    o[4]->SetOn(false);  // d
+    Take();
+    o[2]->Find<Probe>()->switchOnFrame = {{o[3], false}, {o[4], true}, {o[0], true}, {o[1], false}};
+    w.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.frame", "b.frame", "d.frame", "e.frame"}));
+    w.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"z.frame", "b.frame", "d.frame", "e.frame"}));
+    EXPECT_EQ(w.objectsOn(), (std::vector<GameObject*>{o[0], o[2], o[4], o[5]}));
 }
 
 TEST_F(ProbeTest, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
