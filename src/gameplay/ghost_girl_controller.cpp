@@ -1,6 +1,9 @@
 // The ghost girl's health bar and her strike on the player.
 #include "ghost_girl_controller.h"
 
+#include <algorithm>
+
+#include "animator.h"
 #include "game_manager.h"
 #include "game_object.h"
 #include "log.h"
@@ -24,10 +27,21 @@ void GhostGirlController::DecreaseHealth() {
         return;
     }
     bar->SetFill(bar->fill - kAxeHitDamage);
+    ShowHit(bar->fill == 0.0f);
     if (bar->fill == 0.0f) {
         if (GameManager* manager = GameManager::Instance()) manager->LevelCompleted();
         else engine::DefaultLog().Error("GhostGirlController: no GameManager to complete the level");
     }
+}
+
+// She recoils from a blow (not while she strikes: the strike goes on) and falls at the last one,
+// when her animator has those clips.
+void GhostGirlController::ShowHit(bool defeated) {
+    engine::Animator* a = object().Find<engine::Animator>();
+    if (!a) return;
+    const char* clip = defeated ? "Defeat" : "Hit";
+    if (!defeated && a->playing && a->currentClip == "Attack") return;
+    if (std::find(a->clipNames.begin(), a->clipNames.end(), clip) != a->clipNames.end()) a->SetTrigger(clip);
 }
 
 void GhostGirlController::EnableAttack() {

@@ -23,4 +23,7 @@ public:
     void EnableAttack();
 
     static void Describe(engine::TypeBuilder<GhostGirlController>& t);
+
+private:
+    void ShowHit(bool defeated);
 };

@@ -157,6 +157,41 @@ def complete(p):
     yield "the small banner is a strip at the bottom", p.share((500, 675, 780, 715), bright) > 0.6
 
 
+def differing(a, b, box, step=4):
+    """The share of a region's pixels that two pictures show clearly differently."""
+    n = hits = 0
+    for p, q in zip(a.pixels(*box, step=step), b.pixels(*box, step=step)):
+        n += 1
+        hits += abs(p[0] - q[0]) + abs(p[1] - q[1]) + abs(p[2] - q[2]) > 60
+    return hits / max(1, n)
+
+
+def ghostly(r, g, b): return b > 70 and b >= r and r + g + b > 200  # her white dress and arms
+
+
+# Checks that compare two pictures: (first, second, check).
+def girl_poses(idle, strike):
+    above = (480, 100, 800, 240)  # over her head as she floats in reach
+    changed = differing(idle, strike, (360, 80, 920, 660))
+    yield f"her pose differs between floating and striking ({changed:.0%} of her changed)", changed > 0.08
+    yield "she strikes with her arms over her head", strike.share(above, ghostly) > idle.share(above, ghostly) + 0.05
+
+
+def hit_flash(before, hit):
+    corners = [(0, 600, 300, 720), (1180, 100, 1280, 250)]
+    redder = all(hit.share(c, red) > before.share(c, red) + 0.3 for c in corners)
+    yield "a hit flashes red at the edges of the view", redder
+
+
+def axe_swing(a, b):
+    hands = (0, 380, 1000, 720)
+    changed = differing(a, b, hands)
+    yield f"the axe in the hands moves between two frames of the swing ({changed:.0%})", changed > 0.05
+
+
+PAIRS = [("girl-idle.png", "girl-strike.png", girl_poses), ("girl-idle.png", "hit.png", hit_flash),
+         ("swing-a.png", "swing-b.png", axe_swing)]
+
 CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "chapters.png": chapters,
           "levels.png": levels, "ad.png": ad, "torch.png": torch,
           "pause.png": pause,
@@ -215,6 +250,15 @@ def main():
             continue
         for what, ok in check(picture):
             print(("ok   " if ok else "FAIL ") + f"{name}: {what}")
+            passed, failed = passed + bool(ok), failed + (not ok)
+    for first, second, check in PAIRS:
+        paths = [folder / first, folder / second]
+        if not all(p.exists() for p in paths):
+            print(f"FAIL {first} and {second}: missing")
+            failed += 1
+            continue
+        for what, ok in check(*(load_png(p) for p in paths)):
+            print(("ok   " if ok else "FAIL ") + f"{first} / {second}: {what}")
             passed, failed = passed + bool(ok), failed + (not ok)
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0

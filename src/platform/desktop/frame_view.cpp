@@ -7,8 +7,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "animator.h"
 #include "cutscene_player.h"
 #include "desktop/props.h"
+#include "desktop/figure_poses.h"
+#include "desktop/figure_rig.h"
 #include "game_object.h"
 #include "log.h"
 #include "mesh_burst.h"
@@ -37,14 +40,51 @@ void WarnOnce(const std::string& what) {
 
 bool Glows(const glm::vec3& e) { return std::max({e.x, e.y, e.z}) > 0.05f; }
 
-void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, float seconds) {
-    const glm::mat4 world = o.WorldMatrix();
+// What the world says about a figure this frame: its animator's clip, and how fast it has moved
+// since the last frame drawn (from the view's memory).
+FigureMotion MotionOf(engine::GameObject& o, const ViewOptions& options) {
+    FigureMotion m;
+    m.seconds = options.seconds;
+    if (auto* a = o.Find<engine::Animator>()) {
+        m.clip = a->currentClip;
+        m.clipTime = a->clipTime;
+        m.clipPlaying = a->playing;
+        for (size_t i = 0; i < a->clipNames.size() && i < a->clipLengths.size(); ++i)
+            if (a->clipNames[i] == a->currentClip) m.clipLength = a->clipLengths[i];
+    }
+    if (!options.memory) return m;
+    const glm::vec3 at = o.Position();
+    auto [it, added] = options.memory->figures.try_emplace(&o);
+    ViewMemory::Seen& seen = it->second;
+    const float dt = options.seconds - seen.seconds;
+    if (!added && dt > 0 && dt < 0.5f) {
+        const float moved = glm::length(glm::vec2(at.x - seen.position.x, at.z - seen.position.z));
+        // A jump (a level placing a figure) is not a walk.
+        if (moved < 2.0f) {
+            seen.speed += (moved / dt - seen.speed) * std::min(1.0f, dt * 8.0f);
+            seen.stride += moved;
+        }
+    } else if (dt != 0) {
+        seen.speed = 0;
+    }
+    if (dt != 0 || added) {
+        seen.position = at;
+        seen.seconds = options.seconds;
+    }
+    m.speed = seen.speed;
+    m.stride = seen.stride;
+    return m;
+}
+
+void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, const glm::mat4& world, const ViewOptions& options) {
     if (s.kind == "figure") {
         if (!KnownFigure(s.figure)) WarnOnce("desktop: unknown figure \"" + s.figure + "\" on " + o.Path() + ", drawn as a person");
         const glm::mat4 base = glm::scale(world, s.size);
-        for (const FigurePart& p : FigureParts(s.figure, seconds, s.color)) {
+        const FigurePose pose = PoseFor(s.figure, MotionOf(o, options));
+        for (const FigurePart& p : PoseRig(BuildRig(s.figure, s.color), pose)) {
             view.items.push_back({p.mesh, base * p.local, p.color, p.emission + s.emission, false});
-            if (Glows(p.emission)) view.items.push_back({p.mesh, base * p.local * glm::scale(glm::mat4(1.0f), glm::vec3(2.2f)), p.color, p.emission, true});
+            // Only what shines (eyes, a fading ghost) gets a halo; her faint pallor does not.
+            if (std::max({p.emission.x, p.emission.y, p.emission.z}) > 0.5f) view.items.push_back({p.mesh, base * p.local * glm::scale(glm::mat4(1.0f), glm::vec3(2.2f)), p.color, p.emission, true});
         }
         return;
     }
@@ -130,6 +170,38 @@ void AddLight(FrameView& view, engine::GameObject& o, const engine::Light& l) {
     view.lights.push_back(item);
 }
 
+// The torch in the player's hand: a short dark barrel behind the light, its lens aglow.
+void AddTorchInHand(FrameView& view, const glm::vec3& lens, const glm::vec3& forward, const glm::vec3& up) {
+    const glm::vec3 f = glm::normalize(forward);
+    const glm::vec3 side = glm::normalize(glm::cross(f, up));
+    const glm::vec3 u = glm::cross(side, f);
+    // The cylinder's long axis (+y) along the beam.
+    glm::mat4 frame(glm::vec4(side, 0), glm::vec4(f, 0), glm::vec4(-u, 0), glm::vec4(lens - f * 0.11f, 1));
+    view.items.push_back({MeshKind::Cylinder, glm::scale(frame, {0.045f, 0.2f, 0.045f}), {0.09f, 0.08f, 0.07f}, {}, false});
+    glm::mat4 rim = frame;
+    rim[3] = glm::vec4(lens - f * 0.005f, 1);
+    view.items.push_back({MeshKind::Cylinder, glm::scale(rim, {0.055f, 0.012f, 0.055f}), {1, 0.95f, 0.8f}, {1.4f, 1.25f, 0.9f}, false});
+}
+
+// A hit's flash shakes the view for a moment; new figures join the memory, gone ones leave it.
+void Remember(ViewMemory& memory, bool hurt, float seconds) {
+    if (hurt && !memory.hurt) memory.hurtSince = seconds;
+    memory.hurt = hurt;
+    memory.lastSeconds = seconds;
+    for (auto it = memory.figures.begin(); it != memory.figures.end();)
+        it = it->second.seconds < seconds - 2.0f ? memory.figures.erase(it) : std::next(it);
+}
+
+void ShakeWhenHurt(CameraPose& cam, const ViewMemory& memory, float seconds) {
+    const float since = seconds - memory.hurtSince;
+    if (since < 0 || since >= kHitShakeSeconds) return;
+    const float fall = 1.0f - since / kHitShakeSeconds;
+    const float amount = 0.05f * fall * fall;
+    const glm::vec3 right = glm::normalize(glm::cross(cam.forward, cam.up));
+    cam.position += right * (amount * std::sin(since * 71.0f)) + cam.up * (amount * 0.7f * std::sin(since * 53.0f + 1.3f));
+    cam.forward = glm::normalize(cam.forward + right * (amount * 0.6f * std::sin(since * 61.0f)));
+}
+
 }  // namespace
 
 FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
@@ -139,6 +211,29 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
     engine::Camera* mainCamera = nullptr;
     engine::Camera* firstCamera = nullptr;
     engine::CutscenePlayer* cutscene = nullptr;
+
+    // Things swung by their animator (the axe in the player's hands), with what they hold.
+    std::vector<std::pair<const engine::GameObject*, glm::mat4>> swung;
+    for (const auto& holder : world.objects()) {
+        engine::GameObject& o = *holder;
+        if (o.destroyed() || !o.drawn || !o.IsOnInTree()) continue;
+        auto* a = o.Find<engine::Animator>();
+        if (!a || !a->playing) continue;
+        if (auto* shape = o.Find<engine::Shape>(); shape && shape->kind == "figure") continue;  // posed as a figure
+        float length = 0;
+        for (size_t i = 0; i < a->clipNames.size() && i < a->clipLengths.size(); ++i)
+            if (a->clipNames[i] == a->currentClip) length = a->clipLengths[i];
+        const glm::mat4 w = o.WorldMatrix();
+        swung.emplace_back(&o, w * HeldSwing(a->currentClip, a->clipTime, length, a->playing) * glm::inverse(w));
+    }
+    auto placed = [&](const engine::GameObject& o) {
+        glm::mat4 m = o.WorldMatrix();
+        for (const engine::GameObject* up = &o; up && !swung.empty(); up = up->parent())
+            for (const auto& [who, swing] : swung)
+                if (who == up) return swing * m;
+        return m;
+    };
+    bool hurt = false;
 
     for (const auto& holder : world.objects()) {
         engine::GameObject& o = *holder;
@@ -155,9 +250,10 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
             } else if (auto* burst = dynamic_cast<engine::BurstPieces*>(c.get())) {
                 AddBurst(view, *burst);
             } else if (auto* shape = dynamic_cast<engine::Shape*>(c.get())) {
-                if (o.drawn) AddShape(view, o, *shape, options.seconds);
+                if (o.drawn) AddShape(view, o, *shape, placed(o), options);
             }
         }
+        if (o.name == "DamageImage") hurt = true;
         if (o.drawn && o.tag == "Destination" && !o.Find<engine::Shape>()) AddMarker(view, o, options.seconds);
     }
 
@@ -175,14 +271,26 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
     }
     // The player's torch shines from the eye along the view (from the hip it would light the
     // floor), whichever object of the player's rig carries it. Cutscenes have their own lights.
+    // It bobs with the player's steps, and the hand holding it shows at the bottom right.
     if (camera && !cutscene) {
         engine::GameObject* rig = Root(&camera->object());
+        float pace = 0;
+        if (auto* body = rig ? rig->Find<engine::CharacterBody>() : nullptr; body && body->walking)
+            pace = body->sprinting ? 1.6f : 1.0f;
+        glm::vec3 bob(0.0f);
+        if (ViewMemory* memory = options.memory) {
+            const float dt = std::clamp(options.seconds - memory->lastSeconds, 0.0f, 0.1f);
+            if (pace > 0) memory->walkSeconds += dt;
+            bob = TorchBob(memory->walkSeconds, pace);
+        }
+        const glm::vec3 right = glm::normalize(glm::cross(cam.forward, cam.up));
+        const glm::vec3 up = glm::normalize(glm::cross(right, cam.forward));
         for (auto& [index, owner] : spots) {
             if (Root(owner) != rig) continue;
             LightItem& torch = view.lights[index];
-            const glm::vec3 right = glm::normalize(glm::cross(cam.forward, cam.up));
-            torch.position = cam.position + right * 0.2f - cam.up * 0.15f;
-            torch.direction = glm::normalize(cam.forward);
+            torch.position = cam.position + right * (0.2f + bob.x) + up * (-0.15f + bob.y);
+            torch.direction = glm::normalize(cam.forward + right * (bob.x * 1.5f) + up * (bob.y * 1.5f));
+            AddTorchInHand(view, torch.position, torch.direction, up);
         }
     }
     if (cutscene) {
@@ -199,6 +307,10 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
     cam.nearPlane = std::max(0.01f, cam.nearPlane);
     cam.farPlane = std::max(cam.nearPlane + 1.0f, cam.farPlane);
     if (!std::isfinite(cam.forward.x) || glm::length(cam.forward) < 1e-5f) cam.forward = {0, 0, 1};
+    if (ViewMemory* memory = options.memory) {
+        Remember(*memory, hurt, options.seconds);
+        ShakeWhenHurt(cam, *memory, options.seconds);
+    }
     return view;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -64,14 +65,31 @@ struct FrameView {
     std::string caption;  // the playing cutscene's current caption
 };
 
+// What the picture remembers from one frame to the next: how fast each figure moves (for its
+// walk) and when the last hit came (for the shake). Owned by whoever draws frames.
+struct ViewMemory {
+    struct Seen {
+        glm::vec3 position{0.0f};
+        float speed = 0, stride = 0, seconds = 0;
+    };
+    std::unordered_map<const void*, Seen> figures;
+    bool hurt = false;        // the damage image was up last frame
+    float hurtSince = -100;   // when it came up
+    float walkSeconds = 0;    // the walking clock of the torch's bob
+    float lastSeconds = 0;
+};
+
 struct ViewOptions {
     std::optional<float> fieldOfView;  // the player's setting; else the camera's own
     float seconds = 0;                 // real time, for the markers' pulse and the bats' wings
+    ViewMemory* memory = nullptr;      // none: figures stand still, hits do not shake the view
 };
 
 // The dark of the house at night, under every light of the scene.
 inline constexpr glm::vec3 kBaseAmbient{0.018f, 0.02f, 0.032f};
 inline constexpr glm::vec3 kMarkerGlow{1.0f, 0.72f, 0.28f};
+// How long a hit shakes the view.
+inline constexpr float kHitShakeSeconds = 0.4f;
 
 FrameView GatherFrame(engine::World& world, const ViewOptions& options);
 

@@ -94,6 +94,7 @@ private:
 
     std::vector<UiItem> items_;  // as last laid out; pointers valid until the world runs again
     ScreenMap map_;
+    ViewMemory viewMemory_;  // the figures' walks and the hit's shake, between frames
     int drawW_ = 1280, drawH_ = 720;
 
     bool quit_ = false;
@@ -307,6 +308,7 @@ void Game::Draw() {
     ViewOptions vo;
     if (world_.settings().HasKey(kFieldOfViewKey)) vo.fieldOfView = world_.settings().GetFloat(kFieldOfViewKey, 60.0f);
     vo.seconds = static_cast<float>(world_.realTime());
+    vo.memory = &viewMemory_;
     FrameView view = GatherFrame(world_, vo);
     renderer_.Draw(view, drawW_, drawH_, vo.seconds);
 

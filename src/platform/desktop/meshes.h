@@ -1,5 +1,5 @@
 // The few meshes the renderer draws everything with (unit box, plane, cylinder, cone, sphere) and
-// the characters built from them. Pure data, so the shapes can be checked without a GPU.
+// the pieces characters are built from (figure_rig). Pure data, so the shapes can be checked without a GPU.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -33,10 +33,5 @@ struct FigurePart {
     glm::vec3 color{1.0f};
     glm::vec3 emission{0.0f};
 };
-
-// "friend", "ghost" and "bat"; false for any other name (which is drawn as a plain person).
-bool KnownFigure(std::string_view name);
-// `seconds` moves the bat's wings and the ghost's drift; `tint` colours the clothes.
-std::vector<FigurePart> FigureParts(std::string_view name, float seconds, const glm::vec3& tint);
 
 }  // namespace desktop
