@@ -189,7 +189,28 @@ def axe_swing(a, b):
     yield f"the axe in the hands moves between two frames of the swing ({changed:.0%})", changed > 0.05
 
 
-PAIRS = [("girl-idle.png", "girl-strike.png", girl_poses), ("girl-idle.png", "hit.png", hit_flash),
+def marker_blue(r, g, b): return b > 200 and g > 170 and r < 150
+
+
+def centre_of(p, test):
+    xs = ys = n = 0
+    for y in range(0, p.height, 2):
+        row = p.rows[y]
+        for x in range(0, p.width, 2):
+            if test(row[3 * x], row[3 * x + 1], row[3 * x + 2]):
+                xs, ys, n = xs + x, ys + y, n + 1
+    return (xs / n, ys / n) if n else None
+
+
+def marker_follows(a, b):
+    first, second = centre_of(a, marker_blue), centre_of(b, marker_blue)
+    yield "the destination marker shows in both views", first is not None and second is not None
+    if first and second:
+        moved = ((first[0] - second[0]) ** 2 + (first[1] - second[1]) ** 2) ** 0.5
+        yield f"it moves as the player turns ({first[0]:.0f},{first[1]:.0f} to {second[0]:.0f},{second[1]:.0f})", moved > 150
+
+
+PAIRS = [("marker-a.png", "marker-b.png", marker_follows), ("girl-idle.png", "girl-strike.png", girl_poses), ("girl-idle.png", "hit.png", hit_flash),
          ("swing-a.png", "swing-b.png", axe_swing)]
 
 CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "chapters.png": chapters,

@@ -254,7 +254,12 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
             }
         }
         if (o.name == "DamageImage") hurt = true;
-        if (o.drawn && o.tag == "Destination" && !o.Find<engine::Shape>()) AddMarker(view, o, options.seconds);
+        if (o.drawn && o.tag == "Destination") {
+            if (!o.Find<engine::Shape>()) AddMarker(view, o, options.seconds);
+            // The marker points at the middle of the place, as its box has it.
+            const auto* box = o.Find<engine::BoxCollider>();
+            view.destinations.push_back(glm::vec3(o.WorldMatrix() * glm::vec4(box ? box->center : glm::vec3(0, 1, 0), 1.0f)));
+        }
     }
 
     CameraPose& cam = view.camera;

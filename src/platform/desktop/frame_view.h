@@ -63,6 +63,7 @@ struct FrameView {
     std::vector<LightItem> lights;
     glm::vec3 ambient{0.0f};
     std::string caption;  // the playing cutscene's current caption
+    std::vector<glm::vec3> destinations;  // where the shown destinations' markers point
 };
 
 // What the picture remembers from one frame to the next: how fast each figure moves (for its

@@ -28,6 +28,7 @@
 #include "desktop/renderer.h"
 #include "desktop/script_pacer.h"
 #include "desktop/scripted_devices.h"
+#include "desktop/play_guides.h"
 #include "desktop/ui_draw.h"
 #include "desktop/ui_layout.h"
 #include "log.h"
@@ -316,6 +317,8 @@ void Game::Draw() {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const bool inPlay = router_.InPlay();
+    const MarkerPlace marker = PlaceMarker(view.camera, view.destinations, static_cast<float>(drawW_), static_cast<float>(drawH_), 48 * map_.scale);
+    const EdgeArrow arrow = ApplyMarker(items_, marker);
     PointerLook look;
     look.hover = router_.hovered();
     engine::Button* highlight = router_.highlight();
@@ -330,6 +333,9 @@ void Game::Draw() {
             }
     painter_.DrawCaption(view.caption, map_);
     if (router_.captured() && inPlay) painter_.DrawCrosshair(map_);
+    if (arrow.drawn) painter_.DrawEdgeArrow(marker.at, marker.angle, arrow.color, map_);
+    if (inPlay)
+        painter_.DrawPrompt(FindPrompt(world_, view.camera, items_, router_.touchMode() ? InputDevice::Touch : InputDevice::KeyboardMouse), map_);
     const TouchState touchState = router_.touch();
     TouchLook touch;
     touch.shown = router_.touchMode() && inPlay;

@@ -379,6 +379,30 @@ void UiPainter::DrawCaption(const std::string& caption, const ScreenMap& map) {
          false, true);
 }
 
+void UiPainter::DrawPrompt(const std::string& prompt, const ScreenMap& map) {
+    if (prompt.empty()) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const float s = map.scale, px = 24 * s;
+    ImFont* font = FontFor(px, true);
+    const ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0, prompt.c_str());
+    // Just under the crosshair, where the eye already is.
+    const float cx = map.width * 0.5f, top = map.height * 0.5f + 34 * s;
+    Rect box{cx - size.x * 0.5f - 14 * s, top, cx + size.x * 0.5f + 14 * s, top + size.y + 12 * s};
+    dl->AddRectFilled(V(box.x0, box.y0), V(box.x1, box.y1), IM_COL32(0, 0, 0, 140), 6 * s);
+    Text(prompt, box, px, IM_COL32(250, 240, 215, 255), "center", true, true);
+}
+
+void UiPainter::DrawEdgeArrow(const glm::vec2& tip, float angle, const glm::vec3& color, const ScreenMap& map) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const float s = map.scale, length = 34 * s, half = 18 * s;
+    const glm::vec2 way(std::cos(angle), std::sin(angle)), across(-way.y, way.x);
+    const glm::vec2 back = tip - way * length;
+    const glm::vec2 a = back + across * half, b = back - across * half;
+    auto c = [](float v, float alpha) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * alpha); };
+    dl->AddTriangleFilled(V(tip.x, tip.y), V(a.x, a.y), V(b.x, b.y), IM_COL32(c(color.r, 255), c(color.g, 255), c(color.b, 255), 235));
+    dl->AddTriangle(V(tip.x, tip.y), V(a.x, a.y), V(b.x, b.y), IM_COL32(0, 0, 0, 160), 2 * s);
+}
+
 void UiPainter::DrawCrosshair(const ScreenMap& map) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const ImVec2 c(map.width * 0.5f, map.height * 0.5f);

@@ -48,6 +48,10 @@ public:
     void DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer);
     void DrawCaption(const std::string& caption, const ScreenMap& map);
     void DrawCrosshair(const ScreenMap& map);
+    // The action prompt under the crosshair ("E  Take the axe").
+    void DrawPrompt(const std::string& prompt, const ScreenMap& map);
+    // The destination marker as an arrow at the screen's edge; `tip` in window pixels.
+    void DrawEdgeArrow(const glm::vec2& tip, float angle, const glm::vec3& color, const ScreenMap& map);
     void DrawTouch(const TouchLook& touch, const ScreenMap& map);
     void DrawBanners(const std::vector<BannerStrip>& banners, const ScreenMap& map);
     // Returns the close control's rectangle (window pixels).

@@ -1,0 +1,53 @@
+// The interface that points the way in play, worked out without drawing: where the destination
+// marker goes (over the nearest destination, or an arrow at the screen's edge when it is behind the
+// player or off screen), and the action prompt by the crosshair ("E  Take the axe") in the words of
+// what the player looks at and the button of the device in use.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "desktop/frame_view.h"
+#include "desktop/ui_layout.h"
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+enum class InputDevice { KeyboardMouse, Controller, Touch };
+
+struct MarkerPlace {
+    bool shown = false;
+    bool onScreen = false;  // over the destination; otherwise an arrow at the edge pointing to it
+    glm::vec2 at{0.0f};     // window pixels: the marker's centre, or the arrow's tip
+    float angle = 0;        // the arrow's way on screen, radians (0 right, pi/2 down)
+};
+
+// The nearest destination as the camera sees it; `margin` keeps a marker or an arrow that many
+// pixels inside the window. Not shown without destinations.
+MarkerPlace PlaceMarker(const CameraPose& camera, const std::vector<glm::vec3>& destinations, float width, float height,
+                        float margin);
+
+// The scene's marker widget (an image on an object named "DestinationMarker") moved over the
+// destination, or left with no room when the marker is an arrow or not shown. Returns the
+// marker's colour when an arrow is to be drawn in its place.
+struct EdgeArrow {
+    bool drawn = false;
+    glm::vec3 color{1.0f};
+};
+EdgeArrow ApplyMarker(std::vector<UiItem>& items, const MarkerPlace& marker);
+
+// "E  Take the axe" on a keyboard, "A  Take the axe" on a controller, the words alone on a touch
+// screen (the on-screen button is beside them); the door control is F or X.
+std::string PromptText(std::string_view words, InputDevice device, bool door);
+
+// The prompt for what the camera looks at, while the scene shows the action or door button (named
+// "ActionButton", "DoorButton"): the thing's ActionPrompt words, else "Use" or "Open or close the
+// door". Empty when neither button is shown.
+std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, InputDevice device);
+
+}  // namespace desktop

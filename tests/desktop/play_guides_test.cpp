@@ -1,0 +1,66 @@
+// Where the destination marker goes and what the action prompt says, without a window.
+#include <gtest/gtest.h>
+
+#include "action_prompt.h"
+#include "desktop/play_guides.h"
+#include "physics.h"
+#include "world.h"
+
+namespace {
+
+using namespace desktop;
+
+TEST(DestinationMarker, SitsOverTheNearestDestinationOrPointsFromTheEdge) {
+    CameraPose eye;  // at the origin, looking along +Z: screen right is -X
+    const float w = 1280, h = 720, margin = 48;
+    EXPECT_FALSE(PlaceMarker(eye, {}, w, h, margin).shown);
+
+    const MarkerPlace ahead = PlaceMarker(eye, {{0, 0, 30}, {0, 0, 5}}, w, h, margin);
+    ASSERT_TRUE(ahead.shown);
+    EXPECT_TRUE(ahead.onScreen);
+    EXPECT_NEAR(ahead.at.x, 640, 0.5f);
+    EXPECT_NEAR(ahead.at.y, 360, 0.5f);
+    const MarkerPlace right = PlaceMarker(eye, {{-1, 0, 5}}, w, h, margin);
+    EXPECT_TRUE(right.onScreen);
+    EXPECT_GT(right.at.x, 700);
+
+    const struct {
+        glm::vec3 where;
+        glm::vec2 way;  // the arrow's way on screen
+    } off[] = {{{-10, 0, 1}, {1, 0}}, {{10, 0, 1}, {-1, 0}}, {{-3, 0, -5}, {1, 0}}, {{0, 0, -5}, {0, 1}}, {{0, 20, 2}, {0, -1}}};
+    for (const auto& c : off) {
+        const MarkerPlace m = PlaceMarker(eye, {c.where}, w, h, margin);
+        ASSERT_TRUE(m.shown);
+        EXPECT_FALSE(m.onScreen) << c.where.x << " " << c.where.z;
+        EXPECT_GT(glm::dot(glm::vec2(std::cos(m.angle), std::sin(m.angle)), c.way), 0.7f) << c.where.x << " " << c.where.z;
+        // on the edge, inside the margin
+        const bool onEdge = std::fabs(m.at.x - margin) < 1 || std::fabs(m.at.x - (w - margin)) < 1 || std::fabs(m.at.y - margin) < 1 ||
+                            std::fabs(m.at.y - (h - margin)) < 1;
+        EXPECT_TRUE(onEdge) << m.at.x << "," << m.at.y;
+    }
+}
+
+TEST(ActionPrompt, NamesTheButtonOfTheDeviceInUseAndTheLookedAtThingsWords) {
+    EXPECT_EQ(PromptText("Take the axe", InputDevice::KeyboardMouse, false), "E  Take the axe");
+    EXPECT_EQ(PromptText("Take the axe", InputDevice::Controller, false), "A  Take the axe");
+    EXPECT_EQ(PromptText("Take the axe", InputDevice::Touch, false), "Take the axe");
+    EXPECT_EQ(PromptText("Open the door", InputDevice::KeyboardMouse, true), "F  Open the door");
+    EXPECT_EQ(PromptText("Open the door", InputDevice::Controller, true), "X  Open the door");
+
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Look", R"({"objects": [
+        {"name": "Axe", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]},
+                                                             {"type": "ActionPrompt", "words": "Take the axe"}]},
+        {"name": "ActionButton", "components": [{"type": "Button", "x": 0, "y": 0, "w": 100, "h": 100}]}]})"));
+    w.RunFrame(1.0f / 60);
+    CameraPose eye;
+    auto items = LayoutWidgets(w, ScreenMap::ForWindow(1280, 720));
+    EXPECT_EQ(FindPrompt(w, eye, items, InputDevice::KeyboardMouse), "E  Take the axe");
+    eye.forward = {1, 0, 0};  // looking away: the button still shows, the words are the plain ones
+    EXPECT_EQ(FindPrompt(w, eye, items, InputDevice::KeyboardMouse), "E  Use");
+    w.FindByName("ActionButton")->SetOn(false);
+    items = LayoutWidgets(w, ScreenMap::ForWindow(1280, 720));
+    EXPECT_EQ(FindPrompt(w, eye, items, InputDevice::KeyboardMouse), "");
+}
+
+}  // namespace
