@@ -249,6 +249,15 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"StartOverAnAdInPlay", kInPlay, true, false, 1, ""}),
     [](const ::testing::TestParamInfo<StartCase>& i) { return i.param.name; });
 
+// Esc skips the intro that Play starts.
+TEST_F(Router, EscapeSkipsTheIntro) {
+    Play("load MainMenu\nrun 0.1\npress /CanvasMainmenu/HomePanel/PlayButton\nrun 1");
+    ASSERT_TRUE(Object("/IntroCutscene")->IsOnInTree());
+    router_.Escape();
+    Play("frames 1");
+    EXPECT_FALSE(Object("/IntroCutscene")->IsOnInTree());
+}
+
 // Esc and B close the menu's dialogs and go back a panel; Esc on the home panel asks to leave.
 TEST_F(Router, EscapeClosesDialogsAndGoesBackInMenus) {
     Play("load MainMenu\nprefs set StartCutScene int 1\nrun 0.5");

@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "desktop/ad_overlay.h"
+#include "desktop/live_controls.h"
 #include "desktop/script_pacer.h"
 #include "desktop/ui_layout.h"
 #include "platform/ads/ad_services.h"
@@ -44,11 +45,11 @@ const char* kCanvas = R"({"objects": [
       {"name": "Panel", "components": [{"type": "Image", "sprite": "panel", "x": 100, "y": 100, "w": 400, "h": 300}], "children": [
         {"name": "ActionButton", "components": [
           {"type": "Label", "text": "Use", "x": 20, "y": 20, "w": 100, "h": 40},
-          {"type": "Button", "x": 20, "y": 20, "w": 100, "h": 40},
+          {"type": "Button", "answersTo": "action", "x": 20, "y": 20, "w": 100, "h": 40},
           {"type": "Image", "sprite": "button", "x": 20, "y": 20, "w": 100, "h": 40}], "children": [
           {"name": "Words", "components": [{"type": "Label", "text": "Use it", "x": 0, "y": 0, "w": 100, "h": 40}]}]},
         {"name": "Cover", "components": [{"type": "Image", "x": 200, "y": 20, "w": 150, "h": 100}]},
-        {"name": "ActionButton", "components": [{"type": "Button", "x": 220, "y": 40, "w": 50, "h": 50}]},
+        {"name": "ActionButton", "components": [{"type": "Button", "answersTo": "action", "x": 220, "y": 40, "w": 50, "h": 50}]},
         {"name": "Volume", "components": [{"type": "Slider", "x": 20, "y": 200, "w": 200, "h": 20}]}]},
       {"name": "Off", "active": false, "components": [{"type": "Button", "x": 0, "y": 0, "w": 1280, "h": 720}]}]}]})";
 
@@ -94,12 +95,13 @@ TEST(UiLayout, ThePointerPressesTheButtonUnderItUnlessSomethingCoversIt) {
     EXPECT_FLOAT_EQ(desktop::SliderValueAt(slider.sliderItem->rect, 0), 0.0f);
     EXPECT_FLOAT_EQ(desktop::SliderValueAt(slider.sliderItem->rect, 9999), 1.0f);
 
-    // Named buttons: the topmost pressable one with that name.
-    EXPECT_EQ(desktop::FindNamedButton(items, "ActionButton"), second);
+    // The live control: the topmost pressable button that answers to it.
+    const desktop::ScreenState inPlay{.player = true};
+    EXPECT_EQ(desktop::LiveControl(items, inPlay, desktop::kActionControl), second);
     second->interactable = false;
-    EXPECT_EQ(desktop::FindNamedButton(items, "ActionButton"), first);
+    EXPECT_EQ(desktop::LiveControl(items, inPlay, desktop::kActionControl), first);
     first->object().SetOn(false);
-    EXPECT_EQ(desktop::FindNamedButton(LayoutWidgets(w, ScreenMap::ForWindow(1280, 720)), "ActionButton"), nullptr);
+    EXPECT_EQ(desktop::LiveControl(LayoutWidgets(w, ScreenMap::ForWindow(1280, 720)), inPlay, desktop::kActionControl), nullptr);
 }
 
 TEST(UiLayout, AScrollViewShiftsItsContentByItsPositionAndClipsIt) {

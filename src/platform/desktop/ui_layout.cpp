@@ -176,15 +176,6 @@ PointerTarget HitTest(const std::vector<UiItem>& items, float x, float y) {
     return t;
 }
 
-engine::Button* FindNamedButton(const std::vector<UiItem>& items, std::string_view name) {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (it->kind != UiKind::Button || it->object->name != name) continue;
-        auto* b = static_cast<engine::Button*>(it->widget);
-        if (b->CanBePressed()) return b;
-    }
-    return nullptr;
-}
-
 float SliderValueAt(const Rect& r, float x) {
     if (r.w() <= 0) return 0.0f;
     return std::clamp((x - r.x0) / r.w(), 0.0f, 1.0f);

@@ -6,7 +6,6 @@
 // Scaling keeps the proportions: the reference screen is scaled to fit the window and centred;
 // a widget that covers the whole reference screen (a backdrop, a fade) covers the whole window.
 #pragma once
-#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -70,9 +69,6 @@ struct PointerTarget {
     const UiItem* scrollItem = nullptr;
 };
 PointerTarget HitTest(const std::vector<UiItem>& items, float x, float y);
-
-// The topmost active, pressable button whose object has this name ("ActionButton", ...).
-engine::Button* FindNamedButton(const std::vector<UiItem>& items, std::string_view name);
 
 // A slider's value under the pointer: its rectangle's left edge is 0, its right edge 1.
 float SliderValueAt(const Rect& r, float x);
