@@ -110,6 +110,12 @@ void LevelSelectionController::PurchaseByAd() {
 }
 
 void LevelSelectionController::PurchaseByCoins() {
+    // Nothing left to unlock means nothing to pay for.
+    if (!HasLevelToUnlock()) {
+        engine::DefaultLog().Error(std::string(kOwner) + ": chapter " + std::to_string(DataController::GetCurrentMode() + 1) +
+                                   " has no locked level left to buy; no coins taken");
+        return;
+    }
     if (DataController::GetCoins() >= levelPrice) {
         DataController::SetCoins(-levelPrice);
         if (auto* stack = MainMenuControllerStack::Instance()) stack->UpdateCoins(0);
@@ -120,11 +126,15 @@ void LevelSelectionController::PurchaseByCoins() {
     if (!warning_.Running()) warning_ = StartSequence(CashWaring());
 }
 
+bool LevelSelectionController::HasLevelToUnlock() const {
+    return DataController::GetLastUnlockedLevel(DataController::GetCurrentMode()) + 1 <= 9;
+}
+
 void LevelSelectionController::UnlockLevelReward() {
     const int m = DataController::GetCurrentMode();
     const int next = DataController::GetLastUnlockedLevel(m) + 1;
     // Past the last level there is nothing to unlock; storing it would only leave a stray key.
-    if (next > 9) {
+    if (!HasLevelToUnlock()) {
         engine::DefaultLog().Error(std::string(kOwner) + ": chapter " + std::to_string(m + 1) +
                                    " has no locked level left to unlock");
     } else {

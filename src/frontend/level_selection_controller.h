@@ -47,6 +47,7 @@ public:
     void PressLeftLeave();
 
     bool WarningRunning() const { return warning_.Running(); }
+    bool HasLevelToUnlock() const;  // the stored chapter has a level after its last unlocked one
 
     static void Describe(engine::TypeBuilder<LevelSelectionController>& t);
 

@@ -155,6 +155,7 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& t) {
         .field("doorWarning", &GameManager::doorWarning)
         .field("lines", &GameManager::lines)
         .field("missionEnded", &GameManager::missionEnded)
+        .field("goalReached", &GameManager::goalReached)
         .field("skipLevelReward", &GameManager::skipLevelReward)
         .field("ghostHealthParent", &GameManager::ghostHealthParent)
         .field("ghostHealth", &GameManager::ghostHealth)

@@ -53,6 +53,7 @@ public:
     std::string lines;                       // objective being typed
     engine::SequenceHandle typeLineSequence;  // the running typing sequence, if any
     bool missionEnded = false;               // the level has been completed or failed
+    bool goalReached = false;                // the closing cutscene has started: the countdown stops
     bool skipLevelReward = false;
     engine::ObjectRef ghostHealthParent;       // held for the scene
     engine::Ref<engine::Image> ghostHealth;    // held for the scene

@@ -69,6 +69,8 @@ engine::Sequence GameManager::_StartTimer(float Seconds) {
     const float requested = Seconds;
     int ticks = 0;
     while (requested > static_cast<float>(ticks)) {
+        // A level won (or lost) in its last seconds stays so: the clock stops with the goal.
+        if (goalReached || missionEnded) co_return;
         const int minutes = static_cast<int>(remaining / 60.0f);
         const float seconds = std::fmod(remaining, 60.0f);
         if (remaining == 1.0f) {

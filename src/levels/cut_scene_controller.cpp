@@ -59,6 +59,16 @@ const EndRow kEndRows[] = {
     {1, 8, kAnyStage, kKeepStage, Completed},
     {1, 9, kAnyStage, kKeepStage, Completed},
 };
+
+// The row that the end of a cutscene played now would follow.
+const EndRow* EndRowFor(int chapter, int level, int stage) {
+    for (const EndRow& row : kEndRows) {
+        if (row.chapter != chapter || row.level != level) continue;
+        if (row.stage != kAnyStage && row.stage != stage) continue;
+        return &row;
+    }
+    return nullptr;
+}
 }  // namespace
 
 void CutSceneController::OnCreate() {
@@ -88,6 +98,10 @@ void CutSceneController::StartCutScene(int cutSceneIndex) {
     }
     SET_ON_OR_REPORT(kOwner, cutSceneObject, true);
     if (manager) engine::SetOnOrReport(manager->destination, false, kOwner, "GameManager.destination");
+    // A cutscene whose end completes the level is the goal reached: its countdown stops now.
+    if (manager)
+        if (const EndRow* row = EndRowFor(currentMode, currentLevel, manager->levelStage); row && row->action == Completed)
+            manager->goalReached = true;
     cutscene->Play();
 }
 
@@ -108,13 +122,10 @@ void CutSceneController::EndCutScene() {
 }
 
 void CutSceneController::DispatchEnd(GameManager& manager) {
-    for (const EndRow& row : kEndRows) {
-        if (row.chapter != currentMode || row.level != currentLevel) continue;
-        if (row.stage != kAnyStage && row.stage != manager.levelStage) continue;
-        if (row.newStage != kKeepStage) manager.levelStage = row.newStage;
-        row.action(manager);
-        return;
-    }
+    const EndRow* row = EndRowFor(currentMode, currentLevel, manager.levelStage);
+    if (!row) return;
+    if (row->newStage != kKeepStage) manager.levelStage = row->newStage;
+    row->action(manager);
 }
 
 void CutSceneController::Describe(engine::TypeBuilder<CutSceneController>& t) {

@@ -68,19 +68,29 @@ TEST_F(LevelSelectionTest, LastUnlockedIsTheHighestAndAFullChapterOffersNothing)
     EXPECT_EQ(log.infos, std::vector<std::string>{"9"});
 }
 
-TEST_F(LevelSelectionTest, BuyingWithCoinsNeedsTheWholePrice) {
-    struct Case { std::optional<int> stored; int price; bool bought; int left; };
+TEST_F(LevelSelectionTest, BuyingWithCoinsNeedsTheWholePriceAndALevelLeftToBuy) {
+    struct Case { std::optional<int> stored; int price; bool bought; int left; bool allUnlocked = false; };
     for (const Case& c : {Case{100, 100, true, 0}, Case{99, 100, false, 99}, Case{std::nullopt, 300, true, 0},
-                          Case{std::nullopt, 301, false, 300}}) {
+                          Case{std::nullopt, 301, false, 300}, Case{500, 100, false, 500, true}}) {
         MenuWorld fresh;
+        testing_support::LogCapture log;
         if (c.stored) fresh.world().settings().SetInt("TotalCoins", *c.stored);
+        if (c.allUnlocked)
+            for (int l = 0; l < 10; ++l) fresh.world().settings().SetInt("Mode0Level" + std::to_string(l), 1);
         ASSERT_TRUE(fresh.world().LoadSceneFromText("MainMenu", menu_fixture::MenuSceneJson({.levelPrice = c.price})));
         fresh.world().RunFrame(0.25f);
         fresh.Get<LevelSelectionController>("Levels").PurchaseByCoins();
         const std::string label = std::to_string(c.stored.value_or(-1)) + "/" + std::to_string(c.price);
+        EXPECT_EQ(fresh.world().settings().GetInt("TotalCoins", 300), c.left) << label;
+        EXPECT_EQ(fresh.Get<engine::Label>("Coins").text, std::to_string(c.left)) << label;
+        if (c.allUnlocked) {  // nothing to buy: no coins taken, no warning, one error line
+            EXPECT_FALSE(fresh.Obj("Warning").IsOn()) << label;
+            EXPECT_EQ(log.errors.size(), 1u) << label;
+            EXPECT_FALSE(fresh.world().settings().HasKey("Mode0Level10")) << label;
+            continue;
+        }
         EXPECT_EQ(fresh.world().settings().GetInt("Mode0Level1", 0), c.bought ? 1 : 0) << label;
         EXPECT_EQ(fresh.Get<engine::Button>("Level1_1").interactable, c.bought) << label;
-        EXPECT_EQ(fresh.Get<engine::Label>("Coins").text, std::to_string(c.left)) << label;
         EXPECT_EQ(fresh.Obj("Warning").IsOn(), !c.bought) << label;
         if (c.bought) {
             EXPECT_EQ(fresh.world().settings().GetInt("TotalCoins", -1), c.left) << label;
