@@ -37,14 +37,13 @@ int RunDesktop(const Options& options) {
 
     engine::World world(wo);
     engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
+    if (const int refused = RefuseSharedFolderWhenStrict(world, options)) return refused;
     world.LoadScene(options.scene ? *options.scene : kFirstScene);
 
     desktop::WindowOptions win;
     win.script = script;
     win.frameTime = options.frameTime;
-    const int status = desktop::RunWindow(world, console, win);
-    world.settings().Flush();
-    return status;
+    return FinishRun(world, desktop::RunWindow(world, console, win));
 }
 
 }  // namespace app

@@ -1,11 +1,17 @@
 // The headless run: the world, the first scene, and the console reading a script or standard input.
 #include "headless.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "ads/ad_ids.h"
 #include "console.h"
+#include "console_input.h"
 #include "log.h"
 #include "settings_store.h"
 #include "world.h"
@@ -22,30 +28,64 @@ engine::WorldOptions MakeWorldOptions(const Options& o) {
     return w;
 }
 
-int RunHeadless(const Options& options) {
-    engine::WorldOptions wo = MakeWorldOptions(options);
-    std::error_code ec;
-    std::filesystem::create_directories(wo.dataDir, ec);
-    engine::DefaultLog().SetEchoToStderr(false);  // the console prints the log lines
-    engine::DefaultLog().SetFile(wo.dataDir / "gloomhold.log");
-    engine::World world(wo);
-    engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
-    // The first scene comes in with the first frame, unless the script loads one before that.
-    world.LoadScene(options.scene ? *options.scene : kFirstScene);
+int OpenScript(const std::string& file, std::string& why) {
+    // Non-blocking for the open only: a FIFO is a fine script, and opening one waits for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        why = "a folder";
+        return -1;
+    }
+    return fd;
+}
 
-    int status = 0;
-    if (!options.script || *options.script == "-") {
-        status = console.RunScript(std::cin);
-    } else {
-        std::ifstream in(*options.script);
-        if (!in) {
-            std::cerr << "gloomhold: cannot read script " << *options.script << "\n";
-            return 2;
-        }
-        status = console.RunScript(in);
+int RefuseSharedFolderWhenStrict(engine::World& world, const Options& options) {
+    if (!options.strict || world.settings().Saves()) return 0;
+    std::cerr << "gloomhold: another copy of the game is using " << world.options().dataDir.string()
+              << "; --strict stops here\n";
+    return 1;
+}
+
+int FinishRun(engine::World& world, int status) {
+    if (const int signal = engine::StopSignal()) {
+        engine::DefaultLog().Info(std::string("stopped by ") + ::strsignal(signal) + "; progress saved");
     }
     world.settings().Flush();
     return status;
+}
+
+int RunHeadless(const Options& options) {
+    engine::WorldOptions wo = MakeWorldOptions(options);
+    int input = 0;  // standard input
+    if (options.script && *options.script != "-") {
+        std::string why;
+        input = OpenScript(*options.script, why);
+        if (input < 0) {
+            std::cerr << "gloomhold: cannot read script " << *options.script << " (" << why << ")\n";
+            return 2;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(wo.dataDir, ec);
+    engine::DefaultLog().SetFile(wo.dataDir / "gloomhold.log");  // a failure shows on stderr
+    engine::DefaultLog().SetEchoToStderr(false);                  // the console prints the log lines
+    engine::World world(wo);
+    engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
+    if (const int refused = RefuseSharedFolderWhenStrict(world, options)) return refused;
+    // The first scene comes in with the first frame, unless the script loads one before that.
+    world.LoadScene(options.scene ? *options.scene : kFirstScene);
+
+    // Between commands no frame runs, so the store is also given the wall clock to save by.
+    const int status = engine::RunConsoleFd(
+        console, input, kIdleTickMilliseconds, [&] { world.settings().TickWallClock(); },
+        [] { return engine::StopSignal() != 0; });
+    if (input != 0) ::close(input);
+    return FinishRun(world, status);
 }
 
 #ifndef GLOOMHOLD_HAS_DESKTOP

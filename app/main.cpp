@@ -5,6 +5,7 @@
 
 #include "headless.h"
 #include "options.h"
+#include "stop_signal.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::cout << "gloomhold " << GLOOMHOLD_VERSION << "\n";
         return 0;
     }
+    engine::InstallStopSignals();  // before the window's libraries, which keep a handler they find
     if (options->headless) return app::RunHeadless(*options);
     return app::RunDesktop(*options);
 }

@@ -43,7 +43,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--version") o.version = true;
         else if (a == "--strict") o.strict = true;
         else if (a == "--script") { if (!value(v)) return std::nullopt; o.script = v; }
-        else if (a == "--data-dir") { if (!value(v)) return std::nullopt; o.dataDir = v; }
+        else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            // An empty name would keep nothing and say nothing.
+            if (v.empty()) { error = "--data-dir wants a folder name (it was empty)"; return std::nullopt; }
+            o.dataDir = v;
+        }
         else if (a == "--scene") { if (!value(v)) return std::nullopt; o.scene = v; }
         else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
@@ -54,8 +59,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             char* end = nullptr;
             double t = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(t) || t <= 0 || t > 1) {
-                error = "--frame-time wants seconds between 0 and 1";
+            // Below the floor a frame moves nothing (1e-50 is 0 as a float) and a walk never ends.
+            if (v.empty() || *end || !std::isfinite(t) || t < kMinFrameTime || t > 1) {
+                error = "--frame-time wants seconds from 0.0001 to 1";
                 return std::nullopt;
             }
             o.frameTime = static_cast<float>(t);

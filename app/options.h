@@ -19,6 +19,9 @@ struct Options {
     bool strict = false;
 };
 
+// The shortest fixed frame time: a tenth of a millisecond.
+inline constexpr double kMinFrameTime = 1e-4;
+
 // Parses argv; on a bad option returns nothing and fills `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();

@@ -2,7 +2,7 @@
 # Installs the Debian packages Gloomhold builds and tests with (uses sudo when not root).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libglm-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libpng-dev libsdl2-dev libimgui-dev libopenal-dev libgl-dev fonts-dejavu-core xvfb xauth mesa-utils libgl1-mesa-dri
+  libsqlite3-dev libpng-dev zlib1g-dev libsdl2-dev libimgui-dev libopenal-dev libgl-dev fonts-dejavu-core xvfb xauth mesa-utils libgl1-mesa-dri
   python3)
 missing=()
 for p in "${packages[@]}"; do

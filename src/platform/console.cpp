@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "audio_source.h"
+#include "console_input.h"
 #include "console_queries.h"
 #include "game_object.h"
 #include "instance.h"
@@ -92,6 +93,8 @@ Console::Console(World& world, std::ostream& out, ConsoleOptions options)
         out_ << (level == LogLevel::Error ? "error: " : "log: ") << text << '\n';
     });
     for (auto& e : Extensions()) e(*this);
+    // A notice shown before the console was up (the settings store's, as the world opened it).
+    if (world_.notice().serial != 0) out_ << "log: notice: " << world_.notice().text << '\n';
 }
 
 Console::~Console() { DefaultLog().RemoveSink(sinkId_); }
@@ -108,11 +111,28 @@ void Console::Print(const std::string& line) {
 
 void Console::Frame() { world_.RunFrame(options_.frameTime); }
 
-int Console::RunScript(std::istream& in) {
-    std::string line;
-    while (!quit_ && !stopped_ && std::getline(in, line)) RunLine(line);
+int Console::RunScript(std::istream& in) { return RunConsoleStream(*this, in); }
+
+namespace {
+// What the window would show over everything, for a console without a window.
+const ConsoleExtensionRegistrar kNoticeWord([](Console& console) {
+    console.AddCommand("notice", [&console](const std::vector<std::string>& args, std::string& error) {
+        if (!args.empty()) {
+            error = "notice takes no arguments";
+            return false;
+        }
+        const World::Notice& n = console.world().notice();
+        console.Print(n.serial == 0 ? "none" : n.text);
+        return true;
+    });
+});
+}  // namespace
+
+void Console::RejectLine(std::string_view why) {
+    ++lineNo_;
+    Print("console error: line " + std::to_string(lineNo_) + ": " + std::string(why));
+    if (options_.strict) stopped_ = true, exitStatus_ = 1;
     out_.flush();
-    return exitStatus_;
 }
 
 bool Console::RunLine(std::string_view rawLine) {

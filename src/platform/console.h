@@ -38,6 +38,8 @@ public:
     bool RunLine(std::string_view line);
     // Runs a whole script; the exit status: 1 after a failed expect or (strict) a console error.
     int RunScript(std::istream& in);
+    // A line that cannot be run at all (too long): a console error with the line's number.
+    void RejectLine(std::string_view why);
     // One frame of the fixed frame time, as every command that advances time does.
     void Frame();
 

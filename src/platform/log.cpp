@@ -7,6 +7,10 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
+#include "regular_file.h"
+
 namespace engine {
 namespace {
 
@@ -33,7 +37,9 @@ thread_local bool t_insideLog = false;
 }  // namespace
 
 Log::~Log() {
-    if (file_) std::fclose(file_);
+    std::lock_guard lock(mutex_);
+    FlushRepeatsLocked();
+    CloseFile();
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
@@ -54,15 +60,74 @@ void Log::WriteLocked(LogLevel level, std::string_view text) {
         line.append(LevelName(level)).append(": ").append(text).push_back('\n');
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
-    if (file_) {
-        std::string line = IsoTimeNow();
-        line.append(" ").append(LevelName(level)).append(" ").append(text).push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), file_);
-        std::fflush(file_);  // the last lines before a crash are the ones worth having
-    }
+    if (fd_ >= 0) WriteFileEntry(level, text);
     for (auto& [id, sink] : sinks_) sink(level, text);
     if (recent_.size() == kRecentLines) recent_.erase(recent_.begin());
     recent_.emplace_back(level, std::string(text));
+}
+
+void Log::WriteFileEntry(LogLevel level, std::string_view text) {
+    // Only errors collapse: an information line that comes twice is two events.
+    if (level == LogLevel::Error && haveLast_ && text == lastText_) {
+        ++repeats_;
+        return;
+    }
+    FlushRepeatsLocked();
+    haveLast_ = level == LogLevel::Error;
+    if (haveLast_) lastText_.assign(text);
+    WriteFileLine(FileLine(level, text));
+}
+
+std::string Log::FileLine(LogLevel level, std::string_view text) {
+    std::string line = IsoTimeNow();
+    line.append(" ").append(LevelName(level)).append(" ").append(text).push_back('\n');
+    return line;
+}
+
+void Log::FlushRepeatsLocked() {
+    if (repeats_ == 0 || fd_ < 0) return;
+    const std::string note = "(the line above came " + std::to_string(repeats_) + " more time" +
+                             (repeats_ == 1 ? "" : "s") + ")";
+    repeats_ = 0;
+    WriteFileLine(FileLine(LogLevel::Error, note));
+}
+
+// One write per line, unbuffered: the last lines before a crash are the ones worth having, and
+// another copy of the game appending to the same file never splits a line.
+void Log::WriteFileLine(std::string_view line) {
+    if (fileBytes_ > 0 && fileBytes_ + line.size() > kMaxFileBytes) {
+        CloseFile();
+        RotateToPrevious(path_);
+        OpenFile();
+        if (fd_ < 0) return;
+    }
+    while (!line.empty()) {
+        const ssize_t n = ::write(fd_, line.data(), line.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a full disk: the line is lost, the game goes on
+        line.remove_prefix(static_cast<std::size_t>(n));
+        fileBytes_ += static_cast<std::uintmax_t>(n);
+    }
+}
+
+void Log::OpenFile() {
+    std::string why;
+    bool replacedLink = false;
+    fd_ = OpenRegularForAppend(path_, why, replacedLink);
+    if (fd_ < 0) {
+        WriteLocked(LogLevel::Error, "log: cannot open log file " + path_.string() + ": " + why);
+        return;
+    }
+    fileBytes_ = OpenFileSize(fd_);
+    if (replacedLink) WriteLocked(LogLevel::Error, "log: " + path_.string() + " was a link; replaced it with a file");
+}
+
+void Log::CloseFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    fileBytes_ = 0;
+    haveLast_ = false;
+    repeats_ = 0;
 }
 
 void Log::SetEchoToStderr(bool on) {
@@ -72,14 +137,10 @@ void Log::SetEchoToStderr(bool on) {
 
 void Log::SetFile(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    if (file.empty()) return;
-    file_ = std::fopen(file.c_str(), "a");
-    if (!file_) {
-        const std::string why = std::strerror(errno);
-        WriteLocked(LogLevel::Error, "log: cannot open log file " + file.string() + ": " + why);
-    }
+    FlushRepeatsLocked();
+    CloseFile();
+    path_ = file;
+    if (!file.empty()) OpenFile();
 }
 
 int Log::AddSink(Sink sink) {

@@ -1,6 +1,7 @@
 // The engine's log: info and error lines go to stderr, an optional log file, any number of sinks
 // (the console shows them) and a short in-memory history. Safe to call from worker threads.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -30,9 +31,13 @@ public:
 
     // On by default: "info: TEXT" / "error: TEXT" on stderr.
     void SetEchoToStderr(bool on);
-    // Appends "<ISO time> info|error TEXT" lines. A file that cannot be opened is reported once
-    // through the other outputs and logging carries on without it. An empty path closes the file.
+    // Appends "<ISO time> info|error TEXT" lines. A file that cannot be opened (or is not a regular
+    // file: a FIFO would block) is reported once through the other outputs and logging carries on
+    // without it; a link at the name is replaced by a file rather than followed. Past
+    // kMaxFileBytes the file becomes NAME.1 (one previous file kept) and a new one starts. An
+    // empty path closes the file.
     void SetFile(const std::filesystem::path& file);
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
     int AddSink(Sink sink);
     void RemoveSink(int id);
@@ -43,10 +48,24 @@ public:
 
 private:
     void WriteLocked(LogLevel level, std::string_view text);
+    void WriteFileEntry(LogLevel level, std::string_view text);
+    static std::string FileLine(LogLevel level, std::string_view text);
+    void WriteFileLine(std::string_view line);
+    void OpenFile();
+    void CloseFile();
+    void FlushRepeatsLocked();
 
     mutable std::mutex mutex_;
     bool echo_ = true;
-    std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::uintmax_t fileBytes_ = 0;
+    // In the file, an error line that comes again straight after itself is counted, not written:
+    // one fault hit every frame would otherwise fill the disk. The count is written before the
+    // next other line. The other outputs get every line.
+    std::string lastText_;
+    bool haveLast_ = false;
+    long long repeats_ = 0;
     std::vector<std::pair<int, Sink>> sinks_;
     int nextSinkId_ = 1;
     std::vector<std::pair<LogLevel, std::string>> recent_;

@@ -2,10 +2,8 @@
 #include "scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +11,7 @@
 #include "component.h"
 #include "game_object.h"
 #include "log.h"
+#include "regular_file.h"
 #include "world.h"
 
 namespace engine {
@@ -21,8 +20,16 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kMaxDepth = 200;          // nesting beyond this is refused before parsing
+constexpr int kMaxDepth = SceneLoader::kMaxDepth;
+constexpr int kMaxTextNesting = 800;  // brackets; deeper text is refused before parsing
 constexpr int kMaxTemplateDepth = 16;   // templates that use templates
+
+// "A -> B -> A", for the one line that names a template or include reaching itself.
+std::string ChainText(const std::vector<std::string>& names, std::size_t from, const std::string& again) {
+    std::string out;
+    for (std::size_t i = from; i < names.size(); ++i) out += names[i] + " -> ";
+    return out + again;
+}
 
 // Deeply nested text would exhaust the stack of any recursive reader; count brackets first.
 bool NestingWithin(std::string_view text, int limit) {
@@ -59,6 +66,13 @@ public:
         DefaultLog().Error("scene " + file_ + ": " + where + ": " + what);
     }
 
+    // Once per template, however many copies of it reach it.
+    void ReportLoop(const std::string& where, const std::string& name, const std::string& chain) {
+        if (std::find(loopsReported_.begin(), loopsReported_.end(), name) != loopsReported_.end()) return;
+        loopsReported_.push_back(name);
+        Error(where, "template " + name + " reaches itself: " + chain);
+    }
+
     // An object (or component) description over the templates it is made from, the object first.
     // Reading a key takes the first layer that has it: what merging the templates under the object
     // gives, without copying a template into every object made from it.
@@ -73,8 +87,10 @@ public:
 
     // The object and the chain of templates under it. A broken chain is reported; when the object
     // itself names a bad template it keeps its own keys, when a template does it is built bare.
-    void Chain(const json& in, Layers& layers, const std::string& where) {
+    // `names` receives the templates of the chain, the object's own first.
+    void Chain(const json& in, Layers& layers, const std::string& where, std::vector<std::string>& names) {
         layers.list.assign(1, &in);
+        names.clear();
         const json* at = &in;
         for (int depth = 0;; ++depth) {
             auto t = at->find("template");
@@ -85,6 +101,12 @@ public:
                 return;
             }
             const std::string& name = t->get_ref<const std::string&>();
+            if (const auto seen = std::find(names.begin(), names.end(), name); seen != names.end()) {
+                ReportLoop(where, name, ChainText(names, seen - names.begin(), name));
+                layers.list.clear();
+                return;
+            }
+            names.push_back(name);
             if (depth > kMaxTemplateDepth) {
                 Error(where, "templates nested too deep at " + name);
                 layers.list.clear();
@@ -151,10 +173,26 @@ public:
                             (raw.is_object() && raw.contains("name") && raw["name"].is_string()
                                  ? raw["name"].get<std::string>()
                                  : std::string("?"));
+        if (tooBig_) return nullptr;
         if (!raw.is_object()) { Error(where, "an object must be a JSON object"); return nullptr; }
-        if (depth > kMaxDepth) { Error(where, "objects nested too deep"); return nullptr; }
+        if (depth > kMaxDepth || build_.objects.size() >= SceneLoader::kMaxObjects) {
+            tooBig_ = true;
+            DefaultLog().Error("scene " + file_ + ": expands to more than " +
+                               (depth > kMaxDepth ? std::to_string(kMaxDepth) + " levels of objects"
+                                                  : std::to_string(SceneLoader::kMaxObjects) + " objects") +
+                               "; not loaded");
+            return nullptr;
+        }
+        build_.maxDepth = std::max(build_.maxDepth, depth + 1);
         Layers j;
-        Chain(raw, j, where);
+        std::vector<std::string> names;
+        Chain(raw, j, where, names);
+        // A template whose objects, at any depth, are made from itself would expand for ever.
+        for (const std::string& name : names)
+            if (const auto seen = std::find(expanding_.begin(), expanding_.end(), name); seen != expanding_.end()) {
+                ReportLoop(where, name, ChainText(expanding_, seen - expanding_.begin(), name));
+                return nullptr;
+            }
         const json* nameValue = j.Find("name");
         std::string name = nameValue && nameValue->is_string() ? nameValue->get<std::string>() : "Object";
         auto o = std::make_shared<GameObject>(world_, name);
@@ -213,8 +251,12 @@ public:
         }
         if (const json* children = MergedList(j, "children", false, list)) {
             if (!children->is_array()) Error(where, "\"children\" must be a list");
-            else
+            else {
+                const std::size_t outer = expanding_.size();
+                expanding_.insert(expanding_.end(), names.begin(), names.end());
                 for (const Layers& ch : list) BuildObject(*ch.list.front(), obj, idScope, depth + 1);
+                expanding_.resize(outer);
+            }
         }
         return obj;
     }
@@ -428,6 +470,7 @@ public:
     }
 
     SceneBuild build_;
+    bool tooBig() const { return tooBig_; }
 
 private:
     World& world_;
@@ -436,6 +479,9 @@ private:
     std::unordered_map<std::string, GameObject*> objectsById_;
     std::unordered_map<std::string, Component*> componentsById_;
     std::vector<PendingField> pending_;
+    std::vector<std::string> expanding_;  // templates of the objects above the one being built
+    std::vector<std::string> loopsReported_;
+    bool tooBig_ = false;
     const GameObject* currentObject_ = nullptr;
     const PendingField* currentField_ = nullptr;
     std::string FieldLabel() const {
@@ -454,7 +500,7 @@ glm::quat SceneLoader::EulerDegrees(const glm::vec3& xyz) {
 namespace {
 
 std::optional<json> ParseSceneText(std::string_view text, const std::string& file) {
-    if (!NestingWithin(text, kMaxDepth * 4)) {
+    if (!NestingWithin(text, kMaxTextNesting)) {
         DefaultLog().Error("scene " + file + ": nested too deep; not loaded");
         return std::nullopt;
     }
@@ -479,39 +525,65 @@ bool SafePartName(const std::string& name) {
     return p.extension() == ".json";
 }
 
-// Replaces include entries of objects and children lists by the objects of their files.
-bool ExpandIncludes(json& list, json& templates, const std::filesystem::path& folder, const std::string& file,
-                    int depth) {
-    if (!list.is_array()) return true;
+// Replaces include entries of objects and children lists by the objects of their files. `parts` is
+// the chain of part files being read, the scene's own first; `entries` counts every object entry
+// made, so parts that include each other many times cannot grow without bound.
+struct Includes {
+    std::filesystem::path folder;
+    std::vector<std::string> parts;
+    std::size_t entries = 0;
+    bool tooBig = false;
+    std::vector<std::string> reported;
+    // Once per build: a part named many times has one line.
+    void Error(const std::string& line) {
+        if (std::find(reported.begin(), reported.end(), line) != reported.end()) return;
+        reported.push_back(line);
+        DefaultLog().Error(line);
+    }
+};
+
+void ExpandIncludes(json& list, json& templates, Includes& in) {
+    if (!list.is_array() || in.tooBig) return;
+    const std::string file = in.parts.back();  // a copy: the chain grows below
     json out = json::array();
     for (auto& entry : list) {
+        if (in.tooBig) return;
+        if (++in.entries > SceneLoader::kMaxObjects) {
+            in.tooBig = true;
+            DefaultLog().Error("scene " + in.parts.front() + ": expands to more than " +
+                               std::to_string(SceneLoader::kMaxObjects) + " objects; not loaded");
+            return;
+        }
         if (entry.is_object() && entry.size() == 1 && entry.contains("include")) {
             std::string name = entry["include"].is_string() ? entry["include"].get<std::string>() : std::string();
-            if (folder.empty() || !SafePartName(name) || depth > 8) {
-                DefaultLog().Error("scene " + file + ": include \"" + name + "\" refused (a .json file inside the scene folder)");
+            if (in.folder.empty() || !SafePartName(name) || in.parts.size() > 8) {
+                in.Error("scene " + file + ": include \"" + name + "\" refused (a .json file inside the scene folder)");
                 continue;
             }
-            std::ifstream in(folder / name, std::ios::binary);
-            std::ostringstream whole;
-            if (in) whole << in.rdbuf();
-            std::string text = std::move(whole).str();
-            if (!in && text.empty()) {
-                DefaultLog().Error("scene " + file + ": include " + name + " cannot be read");
+            if (const auto seen = std::find(in.parts.begin() + 1, in.parts.end(), name); seen != in.parts.end()) {
+                in.Error("scene " + in.parts.front() + ": include " + name + " reaches itself: " +
+                         ChainText(in.parts, 0, name) + "; left out");
+                continue;
+            }
+            std::string text, why;
+            if (!ReadRegularFile(in.folder / name, text, why)) {
+                in.Error("scene " + file + ": include " + name + " cannot be read (" + why + ")");
                 continue;
             }
             auto part = ParseSceneText(text, name);
             if (!part) continue;
             if (part->contains("templates") && (*part)["templates"].is_object())
                 for (auto it = (*part)["templates"].begin(); it != (*part)["templates"].end(); ++it) templates[it.key()] = *it;
-            ExpandIncludes((*part)["objects"], templates, folder, name, depth + 1);
+            in.parts.push_back(name);
+            ExpandIncludes((*part)["objects"], templates, in);
+            in.parts.pop_back();
             for (auto& o : (*part)["objects"]) out.push_back(std::move(o));
             continue;
         }
-        if (entry.is_object() && entry.contains("children")) ExpandIncludes(entry["children"], templates, folder, file, depth);
+        if (entry.is_object() && entry.contains("children")) ExpandIncludes(entry["children"], templates, in);
         out.push_back(std::move(entry));
     }
     list = std::move(out);
-    return true;
 }
 
 }  // namespace
@@ -522,9 +594,14 @@ std::unique_ptr<SceneBuild> SceneLoader::Build(World& world, std::string_view te
     if (!parsed) return nullptr;
     json& doc = *parsed;
     if (!doc.contains("templates") || !doc["templates"].is_object()) doc["templates"] = json::object();
-    ExpandIncludes(doc["objects"], doc["templates"], folder, file, 0);
+    Includes includes;
+    includes.folder = folder;
+    includes.parts = {file};
+    ExpandIncludes(doc["objects"], doc["templates"], includes);
+    if (includes.tooBig) return nullptr;
     Builder b(world, file, doc["templates"]);
     for (const auto& o : doc["objects"]) b.BuildObject(o, nullptr, "", 0);
+    if (b.tooBig()) return nullptr;
     b.ResolveFields();
     return std::make_unique<SceneBuild>(std::move(b.build_));
 }

@@ -26,10 +26,15 @@ class GameObject;
 struct SceneBuild {
     std::vector<std::shared_ptr<GameObject>> objects;  // every object, parents before children, file order
     int errors = 0;
+    int maxDepth = 0;  // levels of objects, a root alone is 1
 };
 
 class SceneLoader {
 public:
+    // What one scene may expand to, templates and part files included: far above the shipped
+    // scenes (a test keeps them at least a hundred times below), so only a runaway file meets them.
+    static constexpr std::size_t kMaxObjects = 250'000;
+    static constexpr int kMaxDepth = 1000;
     // Null (after one error line) when the text cannot be loaded at all; otherwise the objects, with
     // every smaller fault logged and skipped.
     static std::unique_ptr<SceneBuild> Build(World& world, std::string_view text, const std::string& fileLabel,

@@ -2,13 +2,19 @@
 // to the backup, and the writer thread whose saves leave a complete file on disk at every instant.
 #include "settings_store.h"
 
+#include "regular_file.h"
+
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <chrono>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -36,19 +42,17 @@ constexpr unsigned kFormatVersion = 1;
 
 using Snapshot = std::vector<std::pair<std::string, SettingsStore::Stored>>;
 
+// The checksum of the format: CRC-32 as zlib computes it (the same polynomial and bit order the
+// format has always used, so files written before keep loading).
 std::uint32_t Crc32(std::string_view data) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char ch : data) crc = table[(crc ^ ch) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    // zlib takes a 32-bit length; a settings file is far smaller, but stay correct anyway.
+    while (!data.empty()) {
+        const uInt n = static_cast<uInt>(std::min<std::size_t>(data.size(), 1u << 30));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(data.data()), n);
+        data.remove_prefix(n);
+    }
+    return static_cast<std::uint32_t>(crc);
 }
 
 void AppendEscaped(std::string& out, std::string_view s) {
@@ -181,27 +185,17 @@ constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
 LoadResult LoadFile(const fs::path& file, SettingsStore::Map& out, std::string& why) {
     std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
+    // Links are not followed: a planted one must not decide what the game loads or overwrites.
+    const fs::file_status status = fs::symlink_status(file, ec);
     if (status.type() == fs::file_type::not_found) return LoadResult::Missing;
     // A folder or device in its place would throw on reading, or never end.
     if (!ec && !fs::is_regular_file(status)) {
-        why = "not a regular file";
-        return LoadResult::Corrupt;
-    }
-    if (const auto size = fs::file_size(file, ec); !ec && size > kMaxFileBytes) {
-        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-        return LoadResult::Corrupt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = std::string("cannot read it: ") + std::strerror(errno);
+        why = fs::is_symlink(status) ? "a link, not followed" : "not a regular file";
         return LoadResult::Corrupt;
     }
     std::string data;
-    try {
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception& e) {  // a read error (EIO) surfaces as an exception
-        why = std::string("cannot read it: ") + e.what();
+    if (!ReadRegularFile(file, data, why, kMaxFileBytes)) {
+        if (why.find("larger than") != 0) why = "cannot read it: " + why;
         return LoadResult::Corrupt;
     }
     why = Decode(data, out);
@@ -234,13 +228,52 @@ bool SyncPath(const fs::path& p, int flags) {
     return ok;
 }
 
-// Makes settings.dat.bak the current settings.dat before it gets replaced. A hard link never takes
-// settings.dat away, so at every instant at least one complete file exists.
-bool KeepBackup(const fs::path& file, const fs::path& bak) {
-    const fs::path staged = WithSuffix(bak, ".tmp");
+// False only for something seen there that is not a regular file.
+bool IsRegularOrAbsent(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+// Moves whatever is at `file` (a broken file, a folder, a FIFO, a link) out of the way, kept for bug
+// reports under NAME.corrupt-<time>; empty, or why it could not.
+std::string MoveAside(const fs::path& file, fs::path& aside) {
+    const std::string stem = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
+    aside = stem;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = stem + "-" + std::to_string(n);
+    fs::rename(file, aside, ec);
+    return ec ? ec.message() : std::string();
+}
+
+// Anything but a regular file at a name the writer uses is moved aside, so it cannot block saves.
+bool MoveAsideIfNotRegular(const fs::path& p, Log& log) {
+    if (IsRegularOrAbsent(p)) return true;
+    fs::path aside;
+    const std::string failed = MoveAside(p, aside);
+    log.Error("settings: " + p.string() + " is not a regular file; " +
+              (failed.empty() ? "moved it to " + aside.string() : "could not move it aside: " + failed));
+    errno = EISDIR;
+    return failed.empty();
+}
+
+// Makes settings.dat.bak the current settings.dat before it gets replaced, only when that file is a
+// complete one: a settings.dat that fails its checksum (or is empty, or a link) never becomes the
+// backup, which then stays as it was. A hard link never takes settings.dat away, so at every
+// instant at least one complete file exists.
+bool KeepBackup(const fs::path& file, const fs::path& bak, const fs::path& staged, Log& log) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;  // first save: nothing to keep yet
+    if (!S_ISREG(st.st_mode)) return true;                          // nothing worth keeping
+    std::string data, why;
+    SettingsStore::Map check;
+    if (!ReadRegularFile(file, data, why, kMaxFileBytes) || !(why = Decode(data, check)).empty()) {
+        log.Error("settings: " + file.string() + " is not a complete settings file (" + why +
+                  "); the backup is kept as it was");
+        return true;
+    }
+    if (!MoveAsideIfNotRegular(bak, log)) return false;
     ::unlink(staged.c_str());
     if (::link(file.c_str(), staged.c_str()) != 0) {
-        if (errno == ENOENT) return true;  // first save: nothing to keep yet
         // Filesystems without hard links get a copy instead.
         std::error_code ec;
         fs::copy_file(file, staged, fs::copy_options::overwrite_existing, ec);
@@ -251,6 +284,21 @@ bool KeepBackup(const fs::path& file, const fs::path& bak) {
         if (!SyncPath(staged, O_RDONLY)) return false;
     }
     return ::rename(staged.c_str(), bak.c_str()) == 0;
+}
+
+// The crash tests hold a game in the middle of a save: GLOOMHOLD_STOP_AT_SAVE_STEP names a step
+// ("SyncTemp", ...) before which the writer stops its process with SIGSTOP, once.
+std::optional<SettingsStore::SaveStep> StopStepForTests() {
+    const char* want = std::getenv("GLOOMHOLD_STOP_AT_SAVE_STEP");
+    if (!want) return std::nullopt;
+    static constexpr std::pair<std::string_view, SettingsStore::SaveStep> kSteps[] = {
+        {"CreateFolder", SettingsStore::SaveStep::CreateFolder}, {"OpenTemp", SettingsStore::SaveStep::OpenTemp},
+        {"WriteTemp", SettingsStore::SaveStep::WriteTemp},       {"SyncTemp", SettingsStore::SaveStep::SyncTemp},
+        {"Backup", SettingsStore::SaveStep::Backup},             {"Rename", SettingsStore::SaveStep::Rename},
+        {"SyncFolder", SettingsStore::SaveStep::SyncFolder}};
+    for (const auto& [name, step] : kSteps)
+        if (name == want) return step;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -274,6 +322,7 @@ struct SettingsStore::Writer {
         : log_(log),
           dir_(std::move(dir)),
           hook_(std::move(hook)),
+          stopAt_(StopStepForTests()),
           failureReported_(failureReported) {
         thread_ = std::thread([this] { Run(); });
     }
@@ -308,6 +357,12 @@ struct SettingsStore::Writer {
     // True once after each failed save, so the main thread marks its values unsaved again.
     bool TakeFailure() { return failed_.exchange(false); }
 
+    // What to tell the player, once, when saving keeps failing.
+    std::optional<std::string> TakeNotice() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(notice_, std::nullopt);
+    }
+
 private:
     void Run() {
         std::unique_lock lock(mutex_);
@@ -327,12 +382,20 @@ private:
     }
 
     // Returns what failed, or an empty string.
-    std::string Save(Snapshot snapshot, const FaultHook& hook) const {
+    std::string Save(Snapshot snapshot, const FaultHook& hook) {
         const fs::path file = dir_ / kFileName;
-        const fs::path tmp = WithSuffix(file, ".tmp");
+        // Names no other process uses: another copy of the game on the folder (which should not
+        // save at all, but may be an older build) cannot truncate or remove this one's files.
+        const std::string own = "." + std::to_string(::getpid()) + ".tmp";
+        const fs::path tmp = WithSuffix(file, own);
+        const fs::path staged = WithSuffix(file, ".bak" + own);
         const std::string bytes = Encode(std::move(snapshot));
         std::string error;
         auto step = [&](SaveStep s, const char* what, auto&& op) {
+            if (stopAt_ && *stopAt_ == s) {
+                stopAt_.reset();
+                ::raise(SIGSTOP);
+            }
             errno = 0;
             const bool ok = (hook && hook(s)) ? (errno = EIO, false) : op();
             if (!ok) error = std::string(what) + ": " + std::strerror(errno ? errno : EIO);
@@ -349,7 +412,10 @@ private:
                  }) &&
             step(SaveStep::OpenTemp, "create temp file",
                  [&] {
-                     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                     // Created afresh, never through a link planted at the name.
+                     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+                     fd = ::open(tmp.c_str(), kFlags, 0644);
+                     if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kFlags, 0644);
                      return fd >= 0;
                  }) &&
             step(SaveStep::WriteTemp, "write temp file", [&] { return WriteAll(fd, bytes); }) &&
@@ -361,23 +427,34 @@ private:
                      return synced && closed;
                  }) &&
             step(SaveStep::Backup, "keep backup",
-                 [&] { return KeepBackup(file, WithSuffix(file, ".bak")); }) &&
+                 [&] { return KeepBackup(file, WithSuffix(file, ".bak"), staged, log_); }) &&
             step(SaveStep::Rename, "replace file",
-                 [&] { return ::rename(tmp.c_str(), file.c_str()) == 0; }) &&
+                 [&] {
+                     // A link at settings.dat is replaced, never followed; a folder goes aside.
+                     struct stat st {};
+                     if (::lstat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !MoveAsideIfNotRegular(file, log_))
+                         return false;
+                     return ::rename(tmp.c_str(), file.c_str()) == 0;
+                 }) &&
             step(SaveStep::SyncFolder, "sync folder",
                  [&] { return SyncPath(dir_, O_RDONLY | O_DIRECTORY); });
         if (fd >= 0) ::close(fd);
         // A half-done temp file is never reused: the next save writes a fresh one from memory.
-        if (!ok) ::unlink(tmp.c_str());
+        if (!ok) {
+            ::unlink(tmp.c_str());
+            ::unlink(staged.c_str());
+        }
         return error;
     }
 
-    // One error line per run of failures, so a read-only folder does not flood the log each second.
+    // One error line per run of failures, so a read-only folder does not flood the log each second;
+    // the player is told once when saving has failed a few times in a row.
     void Report(const std::string& error) {
         const std::string file = (dir_ / kFileName).string();
         if (error.empty()) {
             if (failureReported_) log_.Info("settings: saving " + file + " works again");
             failureReported_ = false;
+            failuresInARow_ = 0;
             return;
         }
         failed_ = true;
@@ -385,7 +462,14 @@ private:
             log_.Error("settings: cannot save " + file + " (" + error + "); values stay in memory");
         }
         failureReported_ = true;
+        if (++failuresInARow_ == kFailuresBeforeNotice && !playerTold_) {
+            playerTold_ = true;
+            std::lock_guard lock(mutex_);
+            notice_ = "Progress cannot be saved (" + error + "). The game goes on; it keeps trying.";
+        }
     }
+
+    static constexpr int kFailuresBeforeNotice = 3;
 
     Log& log_;
     const fs::path dir_;
@@ -397,7 +481,11 @@ private:
     bool stop_ = false;
     FaultHook hook_;
     std::atomic<bool> failed_{false};
-    bool failureReported_;  // writer thread only
+    std::optional<SaveStep> stopAt_;  // writer thread only, as are the next three
+    bool failureReported_;
+    int failuresInARow_ = 0;
+    bool playerTold_ = false;
+    std::optional<std::string> notice_;  // under mutex_
     std::thread thread_;
 };
 
@@ -406,9 +494,12 @@ SettingsStore::SettingsStore(Log& log) : log_(log) {}
 SettingsStore::~SettingsStore() { Close(); }
 
 void SettingsStore::Close() {
-    if (!writer_) return;
-    Flush();
-    writer_.reset();
+    if (writer_) {
+        Flush();
+        writer_.reset();
+    }
+    if (lockFd_ >= 0) ::close(lockFd_);  // lets the lock go
+    lockFd_ = -1;
 }
 
 void SettingsStore::Open(const fs::path& dataDir) {
@@ -417,6 +508,7 @@ void SettingsStore::Open(const fs::path& dataDir) {
     values_.clear();
     dirty_ = false;
     dirtySince_.reset();
+    dirtySinceWall_.reset();
 
     std::error_code ec;
     fs::create_directories(dir_, ec);
@@ -425,15 +517,45 @@ void SettingsStore::Open(const fs::path& dataDir) {
         log_.Error("settings: cannot create data folder " + dir_.string() + " (" + ec.message() +
                    "); values stay in memory");
     }
-    // Leftovers of a save that was cut short.
-    fs::remove(WithSuffix(FilePath(), ".tmp"), ec);
-    fs::remove(WithSuffix(FilePath(), ".bak.tmp"), ec);
+    saves_ = LockFolder();
+    if (saves_) TidyFolder();
 
     const fs::path backup = WithSuffix(FilePath(), ".bak");
     if (!LoadOrMoveAside(FilePath()) && LoadOrMoveAside(backup)) {
         log_.Info("settings: loaded backup " + backup.string());
     }
-    writer_ = std::make_unique<Writer>(log_, dir_, faultHook_, folderFailed);
+    if (saves_) writer_ = std::make_unique<Writer>(log_, dir_, faultHook_, folderFailed);
+}
+
+// An advisory lock on the folder, held while the store is open: the system lets it go when the
+// process dies, so a killed game never keeps the next one from saving.
+bool SettingsStore::LockFolder() {
+    lockFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0) return true;  // no folder yet: the writer reports what keeps it from saving
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    if (!held) return true;  // a filesystem without locks: save as before
+    log_.Error("settings: another copy of the game is using " + dir_.string() +
+               "; this one does not save (its changes stay in memory)");
+    notice_ = "Another copy of the game is using this data folder: progress made here is not saved.";
+    return false;
+}
+
+// Leftovers of saves that were cut short go; anything that is not a regular file at the writer's
+// names is moved aside so it cannot block saves for ever.
+void SettingsStore::TidyFolder() {
+    const std::string prefix = std::string(kFileName) + ".";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        // Only the holder of the lock saves, so every temporary file here is a dead save's.
+        if (IsRegularOrAbsent(entry.path())) ::unlink(entry.path().c_str());
+        else MoveAsideIfNotRegular(entry.path(), log_);
+    }
+    MoveAsideIfNotRegular(WithSuffix(FilePath(), ".bak"), log_);
 }
 
 bool SettingsStore::LoadOrMoveAside(const fs::path& file) {
@@ -443,15 +565,22 @@ bool SettingsStore::LoadOrMoveAside(const fs::path& file) {
         case LoadResult::Missing: return false;
         case LoadResult::Corrupt: break;
     }
+    if (!saves_) {  // the copy that saves looks after the folder
+        log_.Error("settings: " + file.string() + " is unusable (" + why + ")");
+        return false;
+    }
     // Keep the bad file for bug reports, out of the way of the next save.
-    const std::string stem = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
-    fs::path aside = stem;
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = stem + "-" + std::to_string(n);
-    fs::rename(file, aside, ec);
+    fs::path aside;
+    const std::string failed = MoveAside(file, aside);
     log_.Error("settings: " + file.string() + " is unusable (" + why + "); " +
-               (ec ? "could not move it aside: " + ec.message() : "moved it to " + aside.string()));
+               (failed.empty() ? "moved it to " + aside.string() : "could not move it aside: " + failed));
     return false;
+}
+
+std::optional<std::string> SettingsStore::TakeNotice() {
+    if (writer_)
+        if (auto n = writer_->TakeNotice()) return n;
+    return std::exchange(notice_, std::nullopt);
 }
 
 fs::path SettingsStore::FilePath() const { return dir_ / kFileName; }
@@ -531,6 +660,15 @@ void SettingsStore::Tick(double realSeconds) {
     if (!dirty_) return;
     if (!dirtySince_) dirtySince_ = realSeconds;
     if (realSeconds - *dirtySince_ >= kSaveDelaySeconds) QueueSave();
+    else TickWallClock();
+}
+
+void SettingsStore::TickWallClock() {
+    CollectWriterFailure();
+    if (!dirty_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!dirtySinceWall_) dirtySinceWall_ = now;
+    if (now - *dirtySinceWall_ >= std::chrono::duration<double>(kSaveDelaySeconds)) QueueSave();
 }
 
 void SettingsStore::RequestSave() {
@@ -550,6 +688,7 @@ void SettingsStore::QueueSave() {
     writer_->Submit(Snapshot(values_.begin(), values_.end()));
     dirty_ = false;
     dirtySince_.reset();
+    dirtySinceWall_.reset();
 }
 
 }  // namespace engine

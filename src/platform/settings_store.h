@@ -1,6 +1,7 @@
 // Player preferences and small persistent state (volumes, sensitivity, "seen intro" flags): an
 // in-memory key-value store that a background thread saves crash-safely to <data dir>/settings.dat.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,9 +36,14 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Creates the folder, loads settings.dat (or its backup) and starts the writer. Values set
-    // before Open are replaced by the loaded ones.
+    // Creates the folder, locks it, loads settings.dat (or its backup) and starts the writer.
+    // Values set before Open are replaced by the loaded ones. When another process holds the
+    // folder's lock (a second copy of the game), the store loads but never writes there.
     void Open(const std::filesystem::path& dataDir);
+    // False when another copy of the game holds the data folder: nothing is saved.
+    bool Saves() const { return saves_; }
+    // A line to show the player, once: another copy holds the folder, or saving keeps failing.
+    std::optional<std::string> TakeNotice();
 
     bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
     // Absent or stored with another type -> def.
@@ -56,6 +62,8 @@ public:
     // Once per frame with a growing real clock: queues a save once an unsaved change has been
     // pending for kSaveDelaySeconds, so at most about a second of changes can be lost.
     void Tick(double realSeconds);
+    // The same by the wall clock alone, for a console idle between commands (no frames run).
+    void TickWallClock();
     // Queues a save of any unsaved change now (scene load, app pause). Does not wait.
     void RequestSave();
     // Saves any unsaved change and waits until the writer is done (quit).
@@ -82,6 +90,8 @@ private:
     template <class T, class In>
     void SetValue(std::string_view key, In v);
     bool LoadOrMoveAside(const std::filesystem::path& file);
+    bool LockFolder();
+    void TidyFolder();
     void CollectWriterFailure();
     void QueueSave();
     void Close();
@@ -91,6 +101,10 @@ private:
     Map values_;
     bool dirty_ = false;
     std::optional<double> dirtySince_;  // first Tick that saw the current unsaved change
+    std::optional<std::chrono::steady_clock::time_point> dirtySinceWall_;
+    bool saves_ = true;
+    int lockFd_ = -1;
+    std::optional<std::string> notice_;
     FaultHook faultHook_;
     std::unique_ptr<Writer> writer_;
 };

@@ -13,12 +13,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "component_walk.h"
 #include "log.h"
 #include "physics.h"
+#include "regular_file.h"
 #include "scene_loader.h"
 #include "settings_store.h"
 
@@ -55,6 +54,18 @@ World::World(WorldOptions options)
     g_world = this;
     Scheduler::SetCurrent(scheduler_.get());
     if (!options_.dataDir.empty()) settings_->Open(options_.dataDir);
+    CollectSettingsNotice();
+}
+
+void World::ShowNotice(std::string text) {
+    DefaultLog().Info("notice: " + text);
+    notice_.text = std::move(text);
+    notice_.shownAt = realTime_;
+    ++notice_.serial;
+}
+
+void World::CollectSettingsNotice() {
+    if (auto text = settings_->TakeNotice()) ShowNotice(std::move(*text));
 }
 
 World::~World() {
@@ -151,6 +162,7 @@ void World::RunFrame(float frameSeconds) {
     FreeDestroyed();
     // 8. settings
     settings_->Tick(realTime_);
+    CollectSettingsNotice();
 }
 
 void World::RunHeldFrame(float frameSeconds) {
@@ -302,25 +314,18 @@ std::filesystem::path World::ResolveScenePath(std::string_view name) const {
 
 void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
 
-namespace {
-bool ReadFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-}  // namespace
-
 bool World::ApplyPendingLoad() {
     if (pendingScene_.empty()) return false;
     std::string name = std::exchange(pendingScene_, {});
     auto path = ResolveScenePath(name);
-    std::string text;
-    if (path.empty() || !ReadFile(path, text)) {
+    std::string text, why;
+    if (path.empty()) {
         DefaultLog().Error("scene " + name + ": no such scene file in " + options_.sceneDir.string() +
                            "; the current scene goes on");
+        return false;
+    }
+    if (!ReadRegularFile(path, text, why)) {
+        DefaultLog().Error("scene " + name + ": cannot read " + path.string() + " (" + why + "); the current scene goes on");
         return false;
     }
     auto build = SceneLoader::Build(*this, text, path.filename().string(), path.parent_path());
@@ -348,9 +353,11 @@ void World::StepAsyncLoad() {
     auto load = asyncLoad_;
     if (!asyncBuild_) {
         auto path = ResolveScenePath(load->name);
-        std::string text;
-        if (path.empty() || !ReadFile(path, text)) {
-            DefaultLog().Error("scene " + load->name + ": no such scene file; the current scene goes on");
+        std::string text, why;
+        if (path.empty() || !ReadRegularFile(path, text, why)) {
+            DefaultLog().Error("scene " + load->name + ": " +
+                               (path.empty() ? std::string("no such scene file") : "cannot read " + path.string() + " (" + why + ")") +
+                               "; the current scene goes on");
             load->failed = true;
             asyncLoad_.reset();
             return;

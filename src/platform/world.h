@@ -14,6 +14,7 @@
 
 #include "game_object.h"
 #include "scheduler.h"
+#include "stop_signal.h"
 
 namespace engine {
 
@@ -124,8 +125,21 @@ public:
     std::function<void(const std::string&)> urlOpener;
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
+    // A line for the player that the window shows over everything for kNoticeSeconds (the
+    // console prints it): what the game cannot do for them, such as saving.
+    struct Notice {
+        std::string text;
+        double shownAt = 0;   // realTime()
+        uint64_t serial = 0;  // 0: none yet
+    };
+    static constexpr double kNoticeSeconds = 8.0;
+    void ShowNotice(std::string text);
+    const Notice& notice() const { return notice_; }
+    bool NoticeShowing() const { return notice_.serial != 0 && realTime_ - notice_.shownAt < kNoticeSeconds; }
+
     void Quit() { quitRequested_ = true; }
-    bool quitRequested() const { return quitRequested_; }
+    // Also true once a stop signal came (SIGINT, SIGTERM, SIGHUP).
+    bool quitRequested() const { return quitRequested_ || StopSignal() != 0; }
     const std::string& appId() const { return options_.appId; }
     const WorldOptions& options() const { return options_; }
 
@@ -140,6 +154,7 @@ private:
     void RunPhysicsSteps();
     void RunHeldFrame(float frameSeconds);
     void StepAsyncLoad();
+    void CollectSettingsNotice();
 
     WorldOptions options_;
     std::shared_ptr<Scheduler> scheduler_;
@@ -167,6 +182,7 @@ private:
     uint64_t frame_ = 0, sceneLoads_ = 0;
     bool appPaused_ = false;
     bool quitRequested_ = false;
+    Notice notice_;
     World* previous_ = nullptr;
 };
 

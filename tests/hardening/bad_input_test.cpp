@@ -14,6 +14,7 @@
 #include "game_process.h"
 #include "game_object.h"
 #include "log.h"
+#include "scene_loader.h"
 #include "world.h"
 
 namespace hardening {
@@ -36,6 +37,7 @@ struct BrokenScene {
     std::function<std::string()> text;
     bool loads;                          // whether the rest of the file still loads
     std::vector<std::string> errors;     // one line each, in any order, and no others
+    std::vector<std::pair<std::string, std::string>> parts = {};  // part files beside it
 };
 void PrintTo(const BrokenScene& c, std::ostream* os) { *os << c.name; }
 
@@ -88,12 +90,58 @@ std::vector<BrokenScene> BrokenScenes() {
          },
          true, {}},
         {"BracketsNestedTooDeep", [] { return Repeat("[", 100000); }, false, {"Bad.json: nested too deep; not loaded"}},
-        {"ObjectsNestedTooDeep",
+        {"ObjectsNestedDeepButWithinTheBound",
          [] { return R"({"objects": [)" + Repeat(R"({"name": "N", "children": [)", 250) + Repeat("]}", 250) + "]}"; },
-         true, {"objects nested too deep"}},
+         true, {}},
+        {"TemplatesThatNestBeyondTheDepthBound",  // each template's child is made from the next one
+         [] {
+             std::string t;
+             for (int i = 0; i <= engine::SceneLoader::kMaxDepth; ++i)
+                 t += (i ? ", " : "") + ("\"T" + std::to_string(i) + "\": {\"children\": [{\"template\": \"T" +
+                                         std::to_string(i + 1) + "\"}]}");
+             return R"({"templates": {)" + t + R"(, "T)" + std::to_string(engine::SceneLoader::kMaxDepth + 1) +
+                    R"(": {}}, "objects": [{"template": "T0"}]})";
+         },
+         false, {"Bad.json: expands to more than 1000 levels of objects; not loaded"}},
+        {"TemplatesThatDoubleTwentyTimes",  // two million objects from a 1 KB file
+         [] {
+             std::string t;
+             for (int i = 0; i < 21; ++i)
+                 t += "\"D" + std::to_string(i) + "\": {\"children\": [{\"template\": \"D" + std::to_string(i + 1) +
+                      "\"}, {\"template\": \"D" + std::to_string(i + 1) + "\"}]}, ";
+             return R"({"templates": {)" + t + R"("D21": {}}, "objects": [{"template": "D0"}]})";
+         },
+         false, {"Bad.json: expands to more than 250000 objects; not loaded"}},
         {"TemplateThatUsesItself",
          fixed(R"({"templates": {"Loop": {"template": "Loop", "name": "L"}}, "objects": [{"template": "Loop"}]})"), true,
-         {"templates nested too deep at Loop"}},
+         {"template Loop reaches itself: Loop -> Loop"}},
+        {"TemplateHoldingTwoCopiesOfItself",  // 120 bytes that once took a gigabyte
+         fixed(R"({"templates": {"T": {"name": "t", "children": [{"template": "T"}, {"template": "T"}]}},
+                   "objects": [{"template": "T"}]})"),
+         true, {"template T reaches itself: T -> T"}},
+        {"TemplatesReachingEachOtherThroughChildren",
+         fixed(R"({"templates": {"A": {"children": [{"template": "B"}]}, "B": {"children": [{"template": "C"}]},
+                                 "C": {"children": [{"template": "A"}, {"template": "A"}]}},
+                   "objects": [{"template": "A"}, {"template": "B"}]})"),
+         true, {"template A reaches itself: A -> B -> C -> A", "template B reaches itself: B -> C -> A -> B"}},
+        {"PartThatIncludesItselfThreeTimes",
+         fixed(R"({"objects": [{"name": "Root", "children": [{"include": "Self.json"}]}]})"), true,
+         {"include Self.json reaches itself: Bad.json -> Self.json -> Self.json; left out"},
+         {{"Self.json", R"({"objects": [{"name": "S"}, {"include": "Self.json"}, {"include": "Self.json"},
+                                        {"include": "Self.json"}]})"}}},
+        {"PartsThatIncludeEachOtherTenfold",  // six levels of ten: a million objects
+         fixed(R"({"objects": [{"include": "P0.json"}]})"), false,
+         {"Bad.json: expands to more than 250000 objects; not loaded"},
+         [] {
+             std::vector<std::pair<std::string, std::string>> parts;
+             for (int i = 0; i < 6; ++i) {
+                 std::string list;
+                 for (int k = 0; k < 10; ++k) list += std::string(k ? ", " : "") + "{\"include\": \"P" + std::to_string(i + 1) + ".json\"}";
+                 parts.emplace_back("P" + std::to_string(i) + ".json", "{\"objects\": [" + list + "]}");
+             }
+             parts.emplace_back("P6.json", R"({"objects": [{"name": "Leaf"}]})");
+             return parts;
+         }()},
         {"IncludeOutsideTheSceneFolder",
          fixed(R"({"objects": [{"include": "../secrets.json"}, {"include": "/etc/passwd"}, {"include": 5}]})"), true,
          {"include \"../secrets.json\" refused", "include \"/etc/passwd\" refused", "include \"\" refused"}},
@@ -109,6 +157,7 @@ TEST_P(BrokenSceneFile, GivesItsErrorLinesAndTheGameGoesOn) {
     SceneDir dir;
     dir.Write("Good.json", R"({"objects": [{"name": "Here"}]})");
     dir.Write("Bad.json", c.text());
+    for (const auto& [name, text] : c.parts) dir.Write(name, text);
     engine::World w(engine::WorldOptions{.sceneDir = dir.path()});
     w.LoadScene("Good");
     w.RunFrame(1.0f / 60);

@@ -63,8 +63,9 @@ struct Line {
 
 class GameProcess {
 public:
-    // Starts `gloomhold --headless ARGS...` reading console lines from a pipe.
-    explicit GameProcess(const std::vector<std::string>& args) {
+    // Starts `gloomhold --headless ARGS...` reading console lines from a pipe; `env` entries
+    // ("NAME=value") are added to its environment.
+    explicit GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -77,7 +78,12 @@ public:
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, GLOOMHOLD_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        std::vector<std::string> envStrings(env);
+        for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : envStrings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, GLOOMHOLD_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -137,6 +143,21 @@ public:
         }
         return *status_;
     }
+
+    // Waits up to `limit` for the child to end; a child still running then is killed (a hang), and
+    // false says so.
+    bool WaitAtMost(std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        while (fromChild_ >= 0 && Clock::now() < until) Pump(std::chrono::milliseconds(50));
+        if (fromChild_ >= 0) {
+            Kill();
+            return false;
+        }
+        Wait();
+        return true;
+    }
+    int status() const { return status_.value_or(-1); }
+    pid_t pid() const { return pid_; }
 
     const std::vector<Line>& lines() const { return lines_; }
     std::string output() const {

@@ -41,6 +41,14 @@ struct KillReport {
     int coins = kCoinsWhenAbsent;
 };
 
+bool IsTempFile(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0; }
+
+bool AnyTempFileIn(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir))
+        if (IsTempFile(e.path().filename().string())) return true;
+    return false;
+}
+
 // One life of the game: started on the folder, played, killed at `killAfter`. Checks what the next
 // start would load and moves `report` on.
 void LiveAndDie(const fs::path& data, Pace pace, Ms killAfter, KillReport& report) {
@@ -73,7 +81,7 @@ void LiveAndDie(const fs::path& data, Pace pace, Ms killAfter, KillReport& repor
     const auto killed = Clock::now();
     ++report.kills;
 
-    if (fs::exists(data / "settings.dat.tmp") || fs::exists(data / "settings.dat.bak.tmp")) ++report.midSave;
+    if (AnyTempFileIn(data)) ++report.midSave;
     const SavedState saved = ReadSaved(data);
     SCOPED_TRACE("kill " + std::to_string(report.kills) + " after " + std::to_string(killAfter.count()) + " ms");
     if (report.fileSeen) { ASSERT_TRUE(saved.fileExists) << "settings.dat is gone"; }
@@ -131,8 +139,6 @@ TEST(SavesUnderSigkill, RealTimePlayLosesAtMostTheLastSecond) {
 
 // ---------------------------------------------------------------- storage taken away
 
-bool IsTempFile(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0; }
-
 // The saves in the folder (the log and the analytics events only ever grow, through files the game
 // opened before the storage went away). A failing attempt may create and remove its temporary file
 // at any moment, so temporary files are left out; none may be left once the game has quit.
@@ -145,11 +151,6 @@ std::map<std::string, std::string> SavesIn(const fs::path& dir) {
     return out;
 }
 
-bool AnyTempFileIn(const fs::path& dir) {
-    for (const auto& e : fs::directory_iterator(dir))
-        if (IsTempFile(e.path().filename().string())) return true;
-    return false;
-}
 
 // The balance on disk once the game's writer thread has caught up (it writes behind the frames).
 int CoinsOnDiskWithin(CoinPlayer& player, const fs::path& data, int atLeast, std::chrono::milliseconds wait) {

@@ -335,10 +335,13 @@ TEST_P(FailedSaveTest, LeavesAGoodFileLogsOnceAndIsRedoneFromMemory) {
     s.Flush();
     EXPECT_EQ(ErrorCount(log), 1);  // two failed saves, one line
     EXPECT_TRUE(s.HasUnsavedChanges());
-    EXPECT_FALSE(fs::exists(dir.path / "settings.dat.tmp"));
+    for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_NE(e.path().extension(), ".tmp") << "a failed save left " << e.path();
     {
+        // While `s` holds the folder, a second store loads what is on disk without saving.
         Reopened r(dir.path);
-        EXPECT_EQ(ErrorCount(r.log), 0);
+        EXPECT_FALSE(r.store.Saves());
+        EXPECT_EQ(ErrorCount(r.log), 1) << "only the line about the folder being in use";
         // Only the folder sync comes after the new file is in place.
         EXPECT_EQ(r.store.GetInt("volume", 0), GetParam().step == Step::SyncFolder ? 3 : 1);
     }

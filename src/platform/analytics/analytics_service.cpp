@@ -1,12 +1,16 @@
 // The analytics service back end: dependency checks on worker threads and events as JSON lines.
 #include "platform/analytics/analytics_service.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
 #include "log.h"
 #include "platform/ads/world_bound.h"
+#include "regular_file.h"
 #include "world.h"
 
 namespace engine::analytics {
@@ -60,6 +64,7 @@ AnalyticsService::~AnalyticsService() {
     // Held checks never complete: their requester is going away with the world.
     heldChecks_.clear();
     WaitForChecks();
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void AnalyticsService::CheckAndFixDependenciesAsync(CheckDone done) {
@@ -111,25 +116,47 @@ void AnalyticsService::LogEvent(const std::string& eventName) {
         if (fn) fn(eventName);
 }
 
+bool AnalyticsService::OpenFile() {
+    std::string why;
+    bool replacedLink = false;
+    fd_ = OpenRegularForAppend(file_, why, replacedLink);
+    if (fd_ < 0) {
+        fileFailed_ = true;
+        DefaultLog().Error(name_ + ": cannot write events to " + file_.string() + ": " + why +
+                           "; they are kept in memory only");
+        return false;
+    }
+    fileBytes_ = OpenFileSize(fd_);
+    if (replacedLink) DefaultLog().Error(name_ + ": " + file_.string() + " was a link; replaced it with a file");
+    return true;
+}
+
 void AnalyticsService::Append(const std::string& eventName) {
     if (file_.empty() || fileFailed_) return;
-    if (!out_.is_open()) {
-        out_.open(file_, std::ios::app | std::ios::binary);
-        if (!out_) {
+    if (fd_ < 0 && !OpenFile()) return;
+    nlohmann::json entry = {{"seq", eventsLogged_},
+                            {"event", eventName},
+                            {"app", app_->appId},
+                            {"time", World::HasCurrent() ? World::Current().realTime() : 0.0}};
+    const std::string line = entry.dump() + '\n';
+    if (fileBytes_ > 0 && fileBytes_ + line.size() > kMaxFileBytes) {
+        ::close(fd_);
+        fd_ = -1;
+        RotateToPrevious(file_);
+        if (!OpenFile()) return;
+    }
+    // One write, unbuffered: an event survives a crash right after it.
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd_, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
             fileFailed_ = true;
-            DefaultLog().Error(name_ + ": cannot write events to " + file_.string() + "; they are kept in memory only");
+            DefaultLog().Error(name_ + ": writing " + file_.string() + " failed; events are kept in memory only");
             return;
         }
-    }
-    nlohmann::json line = {{"seq", eventsLogged_},
-                           {"event", eventName},
-                           {"app", app_->appId},
-                           {"time", World::HasCurrent() ? World::Current().realTime() : 0.0}};
-    out_ << line.dump() << '\n';
-    out_.flush();  // an event survives a crash right after it
-    if (!out_) {
-        fileFailed_ = true;
-        DefaultLog().Error(name_ + ": writing " + file_.string() + " failed; events are kept in memory only");
+        rest.remove_prefix(static_cast<std::size_t>(n));
+        fileBytes_ += static_cast<std::uintmax_t>(n);
     }
 }
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,8 +89,10 @@ public:
     static constexpr size_t kRecentEvents = 256;
     const std::deque<std::string>& events() const { return events_; }
     uint64_t eventsLogged() const { return eventsLogged_; }
-    // Empty when events are kept in memory only.
+    // Empty when events are kept in memory only. Only a regular file is written (a link at the
+    // name is replaced by one); past kMaxFileBytes it becomes NAME.1 and a new file starts.
     const std::filesystem::path& eventsFile() const { return file_; }
+    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
     // Called with each event as it is logged; the id removes it.
     int AddListener(std::function<void(const std::string&)> listener);
@@ -104,6 +106,7 @@ private:
     void Start(CheckDone done);
     void JoinFinished();
     void Append(const std::string& eventName);
+    bool OpenFile();
 
     std::string name_ = kName;
     AppHandle app_;
@@ -114,7 +117,8 @@ private:
     std::deque<std::string> events_;
     uint64_t eventsLogged_ = 0;
     std::filesystem::path file_;
-    std::ofstream out_;
+    int fd_ = -1;
+    std::uintmax_t fileBytes_ = 0;
     bool fileFailed_ = false;
     std::vector<std::pair<int, std::function<void(const std::string&)>>> listeners_;
     int nextListener_ = 1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console.h"
+#include "console_input.h"
 
 namespace desktop {
 
@@ -30,7 +31,7 @@ bool ScriptPacer::NextFrame() {
         return true;
     }
     std::string line;
-    while (std::getline(in_, line)) {
+    while (engine::NextConsoleLine(console_, in_, split_, line)) {
         const auto words = engine::SplitWords(WithoutComment(line));
         if (words.size() == 2 && (words[0] == "frames" || words[0] == "run")) {
             char* end = nullptr;

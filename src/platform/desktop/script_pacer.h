@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "console_input.h"
+
 namespace engine {
 class Console;
 }
@@ -25,6 +27,7 @@ private:
     engine::Console& console_;
     std::istream& in_;
     float frameTime_;
+    engine::LineSplitter split_;
     int64_t pending_ = 0;
     bool over_ = false;
 };
