@@ -52,8 +52,8 @@ void DoorFrame(Maker& m) {
     m.Add("wood", kPaintedWood, build::Sweep(section, path, false));
 }
 
-void Window(Maker& m) {
-    // An opening 1 x 1.2 m from its sill up: frame, glazing bars, night glass, curtains on a rod.
+// An opening 1 x 1.2 m from its sill up: frame, glazing bars, night glass and a sill.
+void WindowFrame(Maker& m) {
     const V2 path[] = {{-0.5f, 0}, {0.5f, 0}, {0.5f, 1.2f}, {-0.5f, 1.2f}};
     const V2 section[] = {{-0.02f, -0.06f}, {0.07f, -0.06f}, {0.07f, 0.04f}, {0.04f, 0.06f}, {-0.02f, 0.06f}};
     m.Add("wood", kPaintedWood, build::Sweep(section, path, true));
@@ -61,6 +61,11 @@ void Window(Maker& m) {
     m.Block("wood", kPaintedWood, {1.0f, 0.03f, 0.04f}, {0, 0.6f, 0});
     m.Add("glass", kNightGlass, build::BevelBox({1.0f, 1.2f, 0.008f}, 0.002f), Place({0, 0.6f, 0}), kMoonGlow);
     m.Block("wood", kPaintedWood, {1.24f, 0.05f, 0.2f}, {0, -0.025f, 0.07f}, 0.012f);
+}
+
+// The same seen from inside: curtains on a rod either side.
+void Window(Maker& m) {
+    WindowFrame(m);
     // Curtains: a folded strip of cloth hung from the rod each side.
     std::vector<V2> strip;
     const int folds = 18;
@@ -391,7 +396,7 @@ void Car(Maker& m) {
 }
 
 const Kind kHouse[] = {
-    {"door", Door},           {"door_frame", DoorFrame},   {"window", Window},         {"table", Table},
+    {"door", Door},           {"door_frame", DoorFrame},   {"window", Window},         {"window_frame", WindowFrame},         {"table", Table},
     {"chair", Chair},         {"bed", Bed},                {"wardrobe", Wardrobe},     {"shelves", Shelves},
     {"bookshelf", Bookshelf}, {"crate", Crate},            {"chest", Chest},           {"sofa", Sofa},
     {"stairs", Stairs},       {"candle", Candle},          {"candelabra", Candelabra}, {"ceiling_lamp", CeilingLamp},
