@@ -22,7 +22,9 @@ void DeviceInput::Handle(const SDL_Event& e, glm::vec2 windowToDrawable, glm::ve
     auto fingerAt = [&](const SDL_TouchFingerEvent& f) { return glm::vec2(f.x, f.y) * drawable; };
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (!e.key.repeat && !typing) Key(e.key.keysym.sym, true);
+            if (e.key.repeat || typing) break;
+            router_.SetDevice(InputDevice::KeyboardMouse);
+            Key(e.key.keysym.sym, true);
             break;
         case SDL_KEYUP:
             if (!typing) Key(e.key.keysym.sym, false);
@@ -46,7 +48,13 @@ void DeviceInput::Handle(const SDL_Event& e, glm::vec2 windowToDrawable, glm::ve
         case SDL_CONTROLLERDEVICEREMOVED:
             if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) Close();
             break;
-        case SDL_CONTROLLERBUTTONDOWN: ControllerButton(e.cbutton.button, true); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            router_.SetDevice(InputDevice::Controller);
+            ControllerButton(e.cbutton.button, true);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(e.caxis.value) > kStickDeadZone * 32767) router_.SetDevice(InputDevice::Controller);
+            break;
         case SDL_CONTROLLERBUTTONUP: ControllerButton(e.cbutton.button, false); break;
         case SDL_FINGERDOWN: router_.FingerDown(e.tfinger.fingerId, fingerAt(e.tfinger)); break;
         case SDL_FINGERMOTION: router_.FingerMove(e.tfinger.fingerId, fingerAt(e.tfinger)); break;

@@ -115,6 +115,7 @@ bool InputRouter::CloseAd() { return screen_.adShowing && ads_.Close(world_.real
 
 void InputRouter::MouseDown(glm::vec2 p) {
     touchMode_ = false;
+    lastDevice_ = InputDevice::KeyboardMouse;
     if (captured_) Use(kActionControl);
     else PointerDownAt(p);
 }
@@ -210,6 +211,7 @@ engine::Button* InputRouter::hovered() const {
 
 void InputRouter::FingerDown(long long id, glm::vec2 p) {
     touchMode_ = true;
+    lastDevice_ = InputDevice::Touch;
     PointerTarget hit = HitTest(items_, p.x, p.y);
     const bool onStick = hit.item && hit.item->object->name == kMoveStick && !hit.button;
     if (onStick && InPlay() && stickFinger_ < 0) {

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "desktop/live_controls.h"
+#include "desktop/play_guides.h"  // InputDevice
 #include "desktop/ui_layout.h"
 #include "widgets.h"
 
@@ -65,6 +66,7 @@ public:
     void MoveHighlight(int dx, int dy);  // arrows and the pad outside play
     void TogglePointer() { freePointer_ = !freePointer_; }  // Tab
     void SetWindowFocus(bool focused);
+    void SetDevice(InputDevice device) { lastDevice_ = device; }
 
     // ---- the mouse (window pixels)
     void MouseDown(glm::vec2 p);  // the left button
@@ -97,6 +99,7 @@ public:
     engine::Button* hovered() const;    // under the free pointer
     TouchState touch() const;
     bool touchMode() const { return touchMode_; }
+    InputDevice lastDevice() const { return lastDevice_; }  // for prompts that name a key or a button
 
 private:
     void PressHeld(engine::Button* b);
@@ -119,6 +122,7 @@ private:
     bool freePointer_ = false;  // Tab: the pointer is out for the on-screen buttons
     bool captured_ = false;
     bool touchMode_ = false;
+    InputDevice lastDevice_ = InputDevice::KeyboardMouse;
 
     // The pointer over the interface (the mouse or one finger).
     glm::vec2 pointer_{0.0f};
