@@ -9,7 +9,6 @@ public:
     static constexpr float kShatterDelaySeconds = 3.0f;
 
     void OnFirstFrame() override;
-    void OnFrame() override {}
 
     static void Describe(engine::TypeBuilder<Test>& t);
 
