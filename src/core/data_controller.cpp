@@ -26,6 +26,9 @@ int DataController::AddCoins(int balance, long long delta) {
 
 int DataController::GetCoins() { return Store().GetInt("TotalCoins", 300); }
 void DataController::SetCoins(int coinsToAdd) { Store().SetInt("TotalCoins", AddCoins(GetCoins(), coinsToAdd)); }
+int DataController::StoredCoins() { return Store().GetInt("TotalCoins", 0); }
+bool DataController::HasStoredCoins() { return Store().HasKey("TotalCoins"); }
+void DataController::AddToStoredCoins(long long delta) { Store().SetInt("TotalCoins", AddCoins(StoredCoins(), delta)); }
 int DataController::GetCurrentMode() { return Store().GetInt("CurrentMode", 0); }
 void DataController::SetCurrentMode(int modeIndex) { Store().SetInt("CurrentMode", modeIndex); }
 int DataController::GetIfModeUnlocked(int modeIndex) { return Store().GetInt(ModeUnlockedKey(modeIndex), 0); }
@@ -38,6 +41,15 @@ int DataController::GetCurrentLevel() { return Store().GetInt("CurrentLevel", 0)
 void DataController::SetCurrentLevel(int levelIndex) { Store().SetInt("CurrentLevel", levelIndex); }
 int DataController::GetLastUnlockedLevel(int m) { return Store().GetInt(LastUnlockedLevelKey(m), 0); }
 void DataController::SetLastUnlockedLevel(int m, int l) { Store().SetInt(LastUnlockedLevelKey(m), l); }
+// A bought character is stored as 3, as the first version of the game wrote it.
+constexpr int kPlayerOwned = 3;
+bool DataController::IsPlayerOwned(int i) { return Store().GetInt(PlayerUnlockedKey(i), 0) == kPlayerOwned; }
+void DataController::SetPlayerOwned(int i) { Store().SetInt(PlayerUnlockedKey(i), kPlayerOwned); }
+int DataController::GetCurrentPlayer() { return Store().GetInt("CurrentPlayer", 0); }
+void DataController::SetCurrentPlayer(int playerIndex) { Store().SetInt("CurrentPlayer", playerIndex); }
+int DataController::GetUnlockedLevels() { return Store().GetInt("UnlockedLevels", 0); }
+bool DataController::HasSeenStartCutScene() { return Store().HasKey("StartCutScene"); }
+void DataController::SetSeenStartCutScene() { Store().SetInt("StartCutScene", 1); }
 float DataController::GetSoundVolume() { return Store().GetFloat("SoundVolume", 1.0f); }
 void DataController::SetSoundVolume(float v) { Store().SetFloat("SoundVolume", v); }
 float DataController::GetMusicVolume() { return Store().GetFloat("MusicVolume", 1.0f); }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "core/data_controller.h"
 #include "game_object.h"
 #include "log.h"
 #include "required_refs.h"
-#include "settings_store.h"
 #include "world.h"
 
 void MainMenuController::OnFirstFrame() {
@@ -21,7 +21,7 @@ void MainMenuController::LoadPanel(std::string panelName) {
 }
 
 void MainMenuController::LoadLevels() {
-    const int n = std::min(world().settings().GetInt("UnlockedLevels", 0), static_cast<int>(levelButtons.size()) - 1);
+    const int n = std::min(DataController::GetUnlockedLevels(), static_cast<int>(levelButtons.size()) - 1);
     for (auto& ref : levelButtons)
         if (auto* b = ref.get()) b->interactable = false;
     for (int i = 0; i <= n; ++i)
@@ -29,7 +29,7 @@ void MainMenuController::LoadLevels() {
 }
 
 void MainMenuController::LoadGamePlay(int currentLevel) {
-    world().settings().SetInt("CurrentLevel", currentLevel);
+    DataController::SetCurrentLevel(currentLevel);
     if (auto* loader = TARGET_OR_REPORT("MainMenuController", loading)) loader->Scene("Gameplay");
 }
 

@@ -13,7 +13,6 @@
 #include "game_object.h"
 #include "log.h"
 #include "services/game_analytics_controller.h"
-#include "settings_store.h"
 #include "world.h"
 
 namespace {
@@ -77,12 +76,11 @@ void MainMenuControllerStack::RemoveLastPanelFormStack() {
 }
 
 void MainMenuControllerStack::PlayClicked() {
-    auto& settings = world().settings();
-    if (settings.HasKey("StartCutScene")) {
+    if (DataController::HasSeenStartCutScene()) {
         EndCutScene();
         return;
     }
-    settings.SetInt("StartCutScene", 1);
+    DataController::SetSeenStartCutScene();
     SET_ON_OR_REPORT(kOwner, cutSceneObject, true);
     SET_ON_OR_REPORT(kOwner, canvasMainmenu, false);
     SET_ON_OR_REPORT(kOwner, cameraMainmenu, false);
@@ -96,14 +94,13 @@ void MainMenuControllerStack::EndCutScene() {
 }
 
 void MainMenuControllerStack::LoadLevelsOrNot() {
-    if (world().settings().GetInt("CurrentMode", 0) != 0) AddPanelToStackAndLoad(2);
+    if (DataController::GetCurrentMode() != 0) AddPanelToStackAndLoad(2);
     else world().LoadScene("PlayerSelection");
 }
 
 void MainMenuControllerStack::UpdateCoins(int coinsToAdd) {
-    auto& settings = world().settings();
-    if (settings.HasKey("TotalCoins"))
-        settings.SetInt("TotalCoins", DataController::AddCoins(settings.GetInt("TotalCoins", 0), coinsToAdd));
+    // Paid only into a stored balance; the shown balance of a new player stays its 300.
+    if (DataController::HasStoredCoins()) DataController::AddToStoredCoins(coinsToAdd);
     SET_TEXT_OR_REPORT(kOwner, totalCoinsText, std::to_string(DataController::GetCoins()));
 }
 

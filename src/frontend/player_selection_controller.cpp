@@ -8,12 +8,10 @@
 #include "frontend/main_menu_controller_stack.h"
 #include "game_object.h"
 #include "log.h"
-#include "settings_store.h"
 #include "world.h"
 
 namespace {
 constexpr const char* kOwner = "PlayerSelectionController";
-constexpr int kOwned = 3;
 constexpr int kNotEnoughCoinsPanel = 5;
 
 void Show(const std::vector<engine::ObjectRef>& list, size_t i, bool on, const char* what) {
@@ -23,15 +21,14 @@ void Show(const std::vector<engine::ObjectRef>& list, size_t i, bool on, const c
 }  // namespace
 
 void PlayerSelectionController::OnFirstFrame() {
-    world().settings().SetInt(DataController::PlayerUnlockedKey(0), kOwned);
-    AnimateSelectedPlayer(world().settings().GetInt("CurrentPlayer", 0));
+    DataController::SetPlayerOwned(0);
+    AnimateSelectedPlayer(DataController::GetCurrentPlayer());
     LoadPlayers();
 }
 
 void PlayerSelectionController::LoadPlayers() {
-    auto& settings = world().settings();
     for (size_t i = 0; i < buyButtons.size(); ++i) {
-        const bool owned = settings.GetInt(DataController::PlayerUnlockedKey(static_cast<int>(i)), 0) == kOwned;
+        const bool owned = DataController::IsPlayerOwned(static_cast<int>(i));
         Show(buyButtons, i, !owned, "buyButtons");
         Show(selectText, i, owned, "selectText");
         Show(lockedText, i, !owned, "lockedText");
@@ -50,13 +47,12 @@ void PlayerSelectionController::AnimateSelectedPlayer(int playerIndex) {
 }
 
 void PlayerSelectionController::SelectPlayer(int playerIndex) {
-    auto& settings = world().settings();
-    if (settings.GetInt(DataController::PlayerUnlockedKey(playerIndex), 0) != kOwned) {
+    if (!DataController::IsPlayerOwned(playerIndex)) {
         engine::DefaultLog().Info("Locked");
         return;
     }
     AnimateSelectedPlayer(playerIndex);
-    settings.SetInt("CurrentPlayer", playerIndex);
+    DataController::SetCurrentPlayer(playerIndex);
     LoadGameplay();
 }
 
@@ -64,16 +60,15 @@ void PlayerSelectionController::BuyPlayer(int playerIndex) {
     if (!frontend::InRange(playerPrices, playerIndex, kOwner, "character price")) return;
     if (!frontend::InRange(buyButtons, playerIndex, kOwner, "character")) return;
     const int price = playerPrices[playerIndex];
-    auto& settings = world().settings();
-    // Read directly: with no balance stored this screen counts 0, not the store's default.
-    if (settings.GetInt("TotalCoins", 0) < price) {
+    // With no balance stored this screen counts 0, not the 300 the balance shows.
+    if (DataController::StoredCoins() < price) {
         engine::DefaultLog().Info("no money ");
         if (auto* stack = MainMenuControllerStack::Instance()) stack->AddPanelToStackAndLoad(kNotEnoughCoinsPanel);
         else engine::DefaultLog().Error(std::string(kOwner) + ": no panel stack for the not-enough-coins panel");
         return;
     }
-    settings.SetInt(DataController::PlayerUnlockedKey(playerIndex), kOwned);
-    settings.SetInt("TotalCoins", DataController::AddCoins(settings.GetInt("TotalCoins", 0), -static_cast<long long>(price)));
+    DataController::SetPlayerOwned(playerIndex);
+    DataController::AddToStoredCoins(-static_cast<long long>(price));
     if (auto* stack = MainMenuControllerStack::Instance()) stack->UpdateCoins(0);
     else engine::DefaultLog().Error(std::string(kOwner) + ": no panel stack to show the coins");
     LoadPlayers();

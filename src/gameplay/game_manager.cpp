@@ -23,7 +23,7 @@ void GameManager::OnCreate() {
     // A previous scene may have left game time frozen behind a panel.
     world().timeScale = 1.0f;
 
-    currentPlayer = world().settings().GetInt("CurrentPlayer", 0);
+    currentPlayer = DataController::GetCurrentPlayer();
     currentMode = DataController::GetCurrentMode();
     currentLevel = DataController::GetCurrentLevel();
 

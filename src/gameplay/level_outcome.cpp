@@ -11,7 +11,6 @@
 #include "gameplay_sound_controller.h"
 #include "log.h"
 #include "required_refs.h"
-#include "settings_store.h"
 #include "walking_sound_controller.h"
 #include "world.h"
 
@@ -174,7 +173,6 @@ void GameManager::TwoXReward() {
     SET_ON_OR_REPORT(kOwner, twoXBtn, false);
     levelCompleteCoins = DataController::AddCoins(levelCompleteCoins, levelCompleteCoins);
     // The base reward is already in the balance, so the player ends up with three times it.
-    engine::SettingsStore& store = world().settings();
-    store.SetInt("TotalCoins", DataController::AddCoins(store.GetInt("TotalCoins", 0), levelCompleteCoins));
+    DataController::AddToStoredCoins(levelCompleteCoins);
     SET_TEXT_OR_REPORT(kOwner, levelCompleteRewardTxt, std::to_string(levelCompleteCoins));
 }
