@@ -190,6 +190,7 @@ void GameObject::Attach(std::shared_ptr<Component> c, const TypeInfo* type) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (live_ && IsOnInTree()) {
+        world_->firstFramesDue_ = true;
         raw->created_ = true;
         raw->OnCreate();
         raw->OnActivated();

@@ -93,6 +93,7 @@ int World::RandomRange(int minInclusive, int maxExclusive) {
 void World::List(GameObject& o) {
     if (o.listed_ || !o.live_ || o.destroyed_) return;
     o.listed_ = true;
+    firstFramesDue_ = true;
     ++objectsOnVersion_;
     if (objectsOn_.empty() || objectsOn_.back()->order_ < o.order_) return objectsOn_.push_back(&o);
     auto at = std::lower_bound(objectsOn_.begin(), objectsOn_.end(), o.order_,
@@ -121,8 +122,9 @@ void World::ForEachOnComponent(Step&& step, bool joinThisWalk) {
     for (size_t i = 0; i < objectsOn_.size(); ++i) {
         GameObject& o = *objectsOn_[i];
         if (o.order_ >= limit) break;
-        if (o.destroyed_ || !o.IsOnInTree()) continue;
-        for (size_t k = 0; k < o.components_.size() && o.IsOnInTree(); ++k) step(*o.components_[k]);
+        // Listed is on in the tree, kept so as objects switch: no walk up the parents here.
+        if (o.destroyed_ || !o.listed_) continue;
+        for (size_t k = 0; k < o.components_.size() && o.listed_; ++k) step(*o.components_[k]);
         if (version != objectsOnVersion_) {
             version = objectsOnVersion_;
             const uint64_t last = o.order_;
@@ -184,6 +186,8 @@ void World::Hold(std::string_view holder, bool held) {
 }
 
 void World::RunFirstFrameSteps() {
+    if (!firstFramesDue_) return;
+    firstFramesDue_ = false;
     // Objects activated by a first-frame step start in the same frame.
     for (int round = 0; round < kFirstFrameRounds; ++round) {
         bool any = false;

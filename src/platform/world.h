@@ -164,6 +164,8 @@ private:
     std::vector<GameObject*> objectsOn_;  // sorted by GameObject::order_
     uint64_t objectsOnVersion_ = 0;       // changes whenever objectsOn_ does: walks find their place again
     uint64_t nextOrder_ = 1;
+    // Set when an object comes on or a component joins one: only then can a first-frame step be due.
+    bool firstFramesDue_ = false;
     void List(GameObject& o);
     void Unlist(GameObject& o);
     template <class Step>
