@@ -1,10 +1,15 @@
 // Every scene the game ships loads without a single error line: a broken reference or a misnamed
-// field in content is caught here rather than by a player.
+// field in content is caught here rather than by a player; and what the shipped content puts on
+// screen where a fault was once found.
 #include <filesystem>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "console.h"
+#include "game_object.h"
 #include "platform/test_support.h"
+#include "widgets.h"
 #include "world.h"
 
 namespace fs = std::filesystem;
@@ -32,3 +37,24 @@ TEST_P(ShippedScene, LoadsWithoutErrors) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedScene, ::testing::ValuesIn(SceneNames()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// Chapter two, level 1, a bat in front of the player: the action button (with the attack picture)
+// is the one strike control on screen, and pressing it strikes.
+TEST(ShippedGameplay, TheBatLevelShowsOneStrikeControlAndItStrikes) {
+    engine::World w(engine::WorldOptions{.sceneDir = fs::path(GLOOMHOLD_TEST_DIR) / ".." / "assets" / "scenes"});
+    std::ostringstream out;
+    engine::Console console(w, out);
+    for (const char* line : {"prefs set CurrentMode int 1", "prefs set CurrentLevel int 0", "load Gameplay", "run 6.5",
+                             "player look /Chapter2/Mode2Level1/Bats/Bat1", "frames 1"})
+        ASSERT_TRUE(console.RunLine(line)) << line << ": " << out.str();
+    std::vector<engine::Button*> strikes;
+    for (const auto& o : w.objects())
+        if (auto* b = o->Find<engine::Button>(); b && b->answersTo == "action" && b->CanBePressed()) strikes.push_back(b);
+    ASSERT_EQ(strikes.size(), 1u);
+    EXPECT_EQ(strikes[0]->object().name, "ActionButton");
+    ASSERT_TRUE(console.RunLine("press /MainCanvas/ActionButton"));
+    ASSERT_TRUE(console.RunLine("frames 1"));
+    out.str("");
+    ASSERT_TRUE(console.RunLine("get Level1Mode2Controller.batsKillCount"));
+    EXPECT_EQ(out.str(), "1\n");
+}

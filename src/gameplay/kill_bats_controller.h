@@ -1,4 +1,5 @@
-// Bat targeting: a short ray from the player's camera offers the attack button while it meets a bat.
+// Bat targeting: a short ray from the player's camera remembers the bat it meets, and shows attackBtn
+// while it does when a scene gives one (the shipped bat level strikes with its action button).
 #pragma once
 #include <optional>
 
