@@ -61,6 +61,7 @@ struct Window {
     desktop::Renderer renderer;
     desktop::UiPainter painter;
     int width = 1280, height = 720;
+    desktop::Quality quality = desktop::Quality::Medium;
 
     bool Open(std::string& error) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return error = SDL_GetError(), false;
@@ -103,7 +104,7 @@ struct Window {
         desktop::ViewOptions vo;
         vo.seconds = static_cast<float>(world.realTime());
         desktop::FrameView view = desktop::GatherFrame(world, vo);
-        renderer.Draw(view, width, height, vo.seconds);
+        renderer.Draw(view, width, height, vo.seconds, quality);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -138,13 +139,14 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int blocks = 7, perBlock = 10, warmup = 30;
-    std::string only;
+    std::string only, qualityName = "all";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--blocks") && i + 1 < argc) blocks = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) perBlock = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) only = argv[++i];
+        else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc) qualityName = argv[++i];
         else {
-            std::fprintf(stderr, "usage: gloomhold_window_probe [--blocks N] [--frames N] [--level chX-LYY]\n");
+            std::fprintf(stderr, "usage: gloomhold_window_probe [--blocks N] [--frames N] [--level chX-LYY] [--quality low|medium|high|all]\n");
             return 2;
         }
     }
@@ -155,8 +157,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gloomhold_window_probe: %s\n", error.c_str());
         return 2;
     }
-    for (const bench::LevelChoice& level : bench::AllLevels()) {
+    std::vector<desktop::Quality> qualities;
+    for (desktop::Quality q : {desktop::Quality::Low, desktop::Quality::Medium, desktop::Quality::High})
+        if (qualityName == "all" || qualityName == desktop::QualityName(q)) qualities.push_back(q);
+    for (const bench::LevelChoice& level : bench::AllLevels())
+    for (desktop::Quality quality : qualities) {
         if (!only.empty() && only != level.Label()) continue;
+        w.quality = quality;
         bench::GameplayInPlay game(level);
         for (int i = 0; i < warmup; ++i) {
             w.Pump();
@@ -183,8 +190,9 @@ int main(int argc, char** argv) {
                 frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             }
         }
-        std::printf("{\"level\": \"%s\", \"clear_ms\": %.4f, \"frame_ms\": %.4f, \"draw_calls\": %ld, \"in_play\": %s}\n",
-                    level.Label().c_str(), Median(clearMs), Median(frameMs), maxCalls, game.InPlay() ? "true" : "false");
+        std::printf("{\"level\": \"%s\", \"quality\": \"%s\", \"clear_ms\": %.4f, \"frame_ms\": %.4f, \"draw_calls\": %ld, \"in_play\": %s}\n",
+                    level.Label().c_str(), std::string(desktop::QualityName(quality)).c_str(), Median(clearMs), Median(frameMs), maxCalls,
+                    game.InPlay() ? "true" : "false");
         std::fflush(stdout);
     }
     ImGui_ImplOpenGL3_Shutdown();

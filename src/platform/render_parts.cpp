@@ -21,6 +21,8 @@ void Light::Describe(TypeBuilder<Light>& t) {
         .field("castsShadows", &Light::castsShadows);
 }
 
+void Fog::Describe(TypeBuilder<Fog>& t) { t.field("color", &Fog::color).field("density", &Fog::density); }
+
 void Shape::Describe(TypeBuilder<Shape>& t) {
     t.field("kind", &Shape::kind)
         .field("color", &Shape::color)
@@ -33,6 +35,7 @@ void Shape::Describe(TypeBuilder<Shape>& t) {
 
 ENGINE_COMPONENT(Camera)
 ENGINE_COMPONENT(Light)
+ENGINE_COMPONENT(Fog)
 ENGINE_COMPONENT(Shape)
 
 }  // namespace engine

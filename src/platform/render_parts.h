@@ -25,7 +25,9 @@ public:
 
 class Light : public Component {
 public:
-    std::string kind = "point";  // "point", "spot" or "ambient"
+    // "point", "spot", "ambient", or "moon": pale light from far away through a window or over
+    // open ground, along the object's forward within spotAngle, not fading with distance.
+    std::string kind = "point";
     glm::vec3 color{1.0f};
     float intensity = 1.0f;
     float range = 10.0f;      // metres; point and spot lights
@@ -35,6 +37,20 @@ public:
     bool castsShadows = false;  // honoured at the high graphics quality
 
     static void Describe(TypeBuilder<Light>& t);
+};
+
+// Where this is on (a level's root, say), far things fade into this colour, thicker with distance:
+// outdoors a pale night mist. Without one the desktop uses the dark of a house at night.
+class Fog : public Component {
+public:
+    // Without a Fog: the night inside an unlit house.
+    static constexpr glm::vec3 kHouseColor{0.006f, 0.007f, 0.012f};
+    static constexpr float kHouseDensity = 0.085f;
+
+    glm::vec3 color = kHouseColor;
+    float density = kHouseDensity;  // per metre; mostly gone at about 1 / density metres
+
+    static void Describe(TypeBuilder<Fog>& t);
 };
 
 class Shape : public Component {

@@ -8,6 +8,7 @@
 #include "desktop/frame_view.h"
 #include "desktop/props.h"
 #include "mesh_burst.h"
+#include "render_parts.h"
 #include "world.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST(FrameView, ThePlayersTorchShinesFromTheEyeWhereTheViewPoints) {
     FrameView v = GatherFrame(w, {});
     ASSERT_EQ(v.lights.size(), 2u);
     const desktop::LightItem& torch = v.lights[0];
-    EXPECT_TRUE(torch.spot);
+    EXPECT_TRUE(torch.kind == desktop::LightKind::Spot);
     EXPECT_NEAR(glm::dot(torch.direction, v.camera.forward), 1.0f, 1e-5f);
     EXPECT_LT(glm::length(torch.position - v.camera.position), 0.4f);
     EXPECT_NEAR(torch.cosOuter, std::cos(glm::radians(20.0f)), 1e-5f);
@@ -142,6 +143,45 @@ TEST(FrameView, ThePlayersTorchShinesFromTheEyeWhereTheViewPoints) {
 
     w.FindByName("Torch")->SetOn(false);  // switched off
     EXPECT_EQ(GatherFrame(w, {}).lights.size(), 1u);
+}
+
+// Moonlight, flicker and fog are the scene's to ask for; the renderer only reads them here.
+TEST(FrameView, MoonlightFlickerAndFogComeFromTheScene) {
+    testing_support::LogCapture log;
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Night", R"({"objects": [
+        {"name": "Eye", "components": [{"type": "Camera", "isMain": true}]},
+        {"name": "Yard", "components": [{"type": "Fog", "color": [0.05, 0.06, 0.08], "density": 0.04}]},
+        {"name": "Moon", "position": [0, 6, -8], "components": [
+          {"type": "Light", "kind": "moon", "spotAngle": 60, "range": 40, "castsShadows": true}]},
+        {"name": "Bulb", "position": [1, 2.5, 1], "components": [{"type": "Light", "flicker": 1, "intensity": 2}]},
+        {"name": "Wall", "components": [{"type": "Shape", "material": "brick"}]},
+        {"name": "Odd", "components": [{"type": "Shape", "material": "marzipan"}]}]})"));
+    FrameView v = GatherFrame(w, {});
+    EXPECT_EQ(v.fogColor, glm::vec3(0.05f, 0.06f, 0.08f));
+    EXPECT_FLOAT_EQ(v.fogDensity, 0.04f);
+    ASSERT_EQ(v.lights.size(), 2u);
+    EXPECT_EQ(v.lights[0].kind, desktop::LightKind::Moon);
+    EXPECT_TRUE(v.lights[0].castsShadows);
+    EXPECT_FALSE(v.lights[0].torch);
+    EXPECT_NEAR(v.lights[0].cosOuter, std::cos(glm::radians(30.0f)), 1e-5f);
+    EXPECT_EQ(v.items[0].material, "brick");
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(), [](auto& e) { return e.find("marzipan") != std::string::npos; }), 1);
+    // The failing bulb gives out now and then, and is never brighter than itself.
+    float dimmest = 2.0f;
+    for (int i = 0; i < 200; ++i) {
+        desktop::ViewOptions o;
+        o.seconds = i * 0.05f;
+        const float strength = GatherFrame(w, o).lights[1].color.r;
+        EXPECT_LE(strength, 2.0f);
+        dimmest = std::min(dimmest, strength);
+    }
+    EXPECT_LT(dimmest, 0.6f);
+
+    w.FindByName("Yard")->SetOn(false);  // indoors again: the house's own dark
+    v = GatherFrame(w, {});
+    EXPECT_EQ(v.fogColor, engine::Fog::kHouseColor);
+    EXPECT_FLOAT_EQ(v.fogDensity, engine::Fog::kHouseDensity);
 }
 
 TEST(FrameView, DestinationsGlowAndBurstsFlyAsPieces) {

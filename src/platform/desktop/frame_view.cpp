@@ -1,6 +1,9 @@
 // Reading the frame's picture out of the engine state.
 #include "desktop/frame_view.h"
 
+#include "desktop/lights.h"
+#include "desktop/material_library.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -40,6 +43,12 @@ void WarnOnce(const std::string& what) {
 
 bool Glows(const glm::vec3& e) { return std::max({e.x, e.y, e.z}) > 0.05f; }
 
+// Names the desktop has no picture for are drawn in plain colour, with one line each.
+void CheckMaterial(const std::string& name, const engine::GameObject& o) {
+    if (!name.empty() && MaterialIndex(name) < 0)
+        WarnOnce("desktop: unknown material \"" + name + "\" on " + o.Path() + ", drawn in plain colour");
+}
+
 // What the world says about a figure this frame: its animator's clip, and how fast it has moved
 // since the last frame drawn (from the view's memory).
 FigureMotion MotionOf(engine::GameObject& o, const ViewOptions& options) {
@@ -77,6 +86,7 @@ FigureMotion MotionOf(engine::GameObject& o, const ViewOptions& options) {
 }
 
 void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, const glm::mat4& world, const ViewOptions& options) {
+    CheckMaterial(s.material, o);
     if (s.kind == "figure") {
         if (!KnownFigure(s.figure)) WarnOnce("desktop: unknown figure \"" + s.figure + "\" on " + o.Path() + ", drawn as a person");
         const glm::mat4 base = glm::scale(world, s.size);
@@ -126,8 +136,12 @@ void AddMarker(FrameView& view, engine::GameObject& o, float seconds) {
     view.items.push_back({MeshKind::Cylinder, ring, kMarkerGlow, kMarkerGlow * (1.5f * pulse), false});
     glm::mat4 column = glm::scale(glm::translate(world, bottom + glm::vec3(0, height * 0.5f, 0)), {radius * 2, height, radius * 2});
     view.items.push_back({MeshKind::Cylinder, column, kMarkerGlow, kMarkerGlow * (0.5f * pulse), true});
-    view.lights.push_back({false, glm::vec3(world * glm::vec4(bottom + glm::vec3(0, 0.4f, 0), 1.0f)), {0, -1, 0},
-                           kMarkerGlow * (0.8f * pulse), 3.0f, 0, 0});
+    LightItem glow;
+    glow.position = glm::vec3(world * glm::vec4(bottom + glm::vec3(0, 0.4f, 0), 1.0f));
+    glow.direction = {0, -1, 0};
+    glow.color = kMarkerGlow * (0.8f * pulse);
+    glow.range = 3.0f;
+    view.lights.push_back(glow);
 }
 
 void AddBurst(FrameView& view, engine::BurstPieces& b) {
@@ -148,22 +162,31 @@ engine::GameObject* Root(engine::GameObject* o) {
     return o;
 }
 
-void AddLight(FrameView& view, engine::GameObject& o, const engine::Light& l) {
-    const glm::vec3 c = l.color * std::max(0.0f, l.intensity);
+// Two lights of one room flicker out of step: the seed comes from where the light stands.
+unsigned SeedOf(const glm::vec3& p) {
+    return static_cast<unsigned>(static_cast<int>(std::floor(p.x * 7.0f)) * 73856093 ^ static_cast<int>(std::floor(p.y * 7.0f)) * 19349663 ^
+                                 static_cast<int>(std::floor(p.z * 7.0f)) * 83492791);
+}
+
+void AddLight(FrameView& view, engine::GameObject& o, const engine::Light& l, float seconds) {
+    glm::vec3 c = l.color * std::max(0.0f, l.intensity);
     if (l.kind == "ambient") {
         view.ambient += c;
         return;
     }
     LightItem item;
     item.position = o.Position();
+    if (l.flicker > 0.0f) c *= FlickerFactor(l.flicker, seconds, SeedOf(item.position));
     item.direction = glm::normalize(o.Forward());
     item.color = c;
     item.range = std::max(0.01f, l.range);
-    if (l.kind == "spot") {
+    item.castsShadows = l.castsShadows;
+    if (l.kind == "spot" || l.kind == "moon") {
         const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
-        item.spot = true;
+        item.kind = l.kind == "spot" ? LightKind::Spot : LightKind::Moon;
         item.cosOuter = std::cos(half);
-        item.cosInner = std::cos(half * 0.7f);
+        // Moonlight's edge is the soft shadow of a window frame; a torch's beam is sharper.
+        item.cosInner = std::cos(half * (item.kind == LightKind::Moon ? 0.4f : 0.7f));
     } else if (l.kind != "point") {
         WarnOnce("desktop: unknown light kind \"" + l.kind + "\" on " + o.Path() + ", used as a point light");
     }
@@ -207,6 +230,8 @@ void ShakeWhenHurt(CameraPose& cam, const ViewMemory& memory, float seconds) {
 FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
     FrameView view;
     view.ambient = kBaseAmbient;
+    view.fogColor = engine::Fog::kHouseColor;
+    view.fogDensity = engine::Fog::kHouseDensity;
     std::vector<std::pair<size_t, engine::GameObject*>> spots;  // spot lights and their objects
     engine::Camera* mainCamera = nullptr;
     engine::Camera* firstCamera = nullptr;
@@ -245,8 +270,11 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
             } else if (auto* cp = dynamic_cast<engine::CutscenePlayer*>(c.get())) {
                 if (cp->playing && !cutscene) cutscene = cp;
             } else if (auto* light = dynamic_cast<engine::Light*>(c.get())) {
-                AddLight(view, o, *light);
+                AddLight(view, o, *light, options.seconds);
                 if (light->kind == "spot") spots.emplace_back(view.lights.size() - 1, &o);
+            } else if (auto* fog = dynamic_cast<engine::Fog*>(c.get())) {
+                view.fogColor = fog->color;
+                view.fogDensity = std::max(0.0f, fog->density);
             } else if (auto* burst = dynamic_cast<engine::BurstPieces*>(c.get())) {
                 AddBurst(view, *burst);
             } else if (auto* shape = dynamic_cast<engine::Shape*>(c.get())) {
@@ -296,6 +324,7 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
             torch.position = cam.position + right * (0.2f + bob.x) + up * (-0.15f + bob.y);
             torch.direction = glm::normalize(cam.forward + right * (bob.x * 1.5f) + up * (bob.y * 1.5f));
             AddTorchInHand(view, torch.position, torch.direction, up);
+            torch.torch = true;
         }
     }
     if (cutscene) {

@@ -38,13 +38,17 @@ struct DrawItem {
     std::string_view material;
 };
 
+enum class LightKind { Point, Spot, Moon };
+
 struct LightItem {
-    bool spot = false;
+    LightKind kind = LightKind::Point;
     glm::vec3 position{0.0f};
     glm::vec3 direction{0, 0, 1};
     glm::vec3 color{1.0f};  // times intensity
     float range = 10.0f;
-    float cosOuter = 0.0f, cosInner = 0.0f;  // spot cone edges
+    float cosOuter = 0.0f, cosInner = 0.0f;  // spot and moon cone edges
+    bool torch = false;         // the player's: a brighter core, and its shadow at medium and up
+    bool castsShadows = false;  // a scene light's shadow, drawn at high
 };
 
 struct CameraPose {
@@ -62,6 +66,8 @@ struct FrameView {
     std::vector<DrawItem> items;
     std::vector<LightItem> lights;
     glm::vec3 ambient{0.0f};
+    glm::vec3 fogColor{0.0f};
+    float fogDensity = 0.0f;
     std::string caption;  // the playing cutscene's current caption
     std::vector<glm::vec3> destinations;  // where the shown destinations' markers point
 };

@@ -23,6 +23,7 @@
 #include "desktop/audio.h"
 #include "desktop/device_input.h"
 #include "desktop/frame_view.h"
+#include "desktop/graphics_quality.h"
 #include "desktop/input_router.h"
 #include "desktop/png.h"
 #include "desktop/renderer.h"
@@ -68,6 +69,7 @@ private:
     void Layout();
     void HoldPointer();
     void Draw();
+    Quality CurrentQuality();
     bool Screenshot(const std::string& file, std::string& error);
 
     void SendAppPause(bool paused);
@@ -86,6 +88,8 @@ private:
     bool imgui_ = false;
     Renderer renderer_;
     UiPainter painter_;
+    QualityChooser qualityChooser_;  // the first start's measurement, while no quality is stored
+    Uint64 lastDrawn_ = 0;
     AudioOutput audio_;
     AdOverlay ads_;
     AdView adView_;
@@ -311,7 +315,7 @@ void Game::Draw() {
     vo.seconds = static_cast<float>(world_.realTime());
     vo.memory = &viewMemory_;
     FrameView view = GatherFrame(world_, vo);
-    renderer_.Draw(view, drawW_, drawH_, vo.seconds);
+    renderer_.Draw(view, drawW_, drawH_, vo.seconds, CurrentQuality());
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -351,6 +355,24 @@ void Game::Draw() {
     painter_.DrawOptions(world_.settings(), optionsOpen_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// The stored quality; on a first start medium, while the frames drawn in play are timed, until the
+// chooser decides and the choice is stored (the player may change it in the options).
+Quality Game::CurrentQuality() {
+    if (auto stored = StoredQuality(world_.settings())) return *stored;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const bool timing = lastDrawn_ != 0 && router_.InPlay() && !minimised_;
+    const double ms = 1000.0 * static_cast<double>(now - lastDrawn_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastDrawn_ = now;
+    if (timing) {
+        if (auto chosen = qualityChooser_.Feed(ms)) {
+            world_.settings().SetInt(kGraphicsQualityKey, static_cast<int>(*chosen));
+            engine::DefaultLog().Info("desktop: graphics quality " + std::string(QualityName(*chosen)) + " chosen from the frame time");
+            return *chosen;
+        }
+    }
+    return Quality::Medium;
 }
 
 bool Game::Screenshot(const std::string& file, std::string& error) {

@@ -1,5 +1,5 @@
-// The 3D renderer: one lit pass over the solid shapes, one added pass for the glows, both at a
-// reduced size, then the picture scaled up to the window.
+// The 3D renderer: a frame is the shadow pass, the solid pass, the glow pass and the post pass, in
+// that order, each its own function below.
 #define GL_GLEXT_PROTOTYPES 1
 #include "desktop/renderer.h"
 
@@ -12,313 +12,80 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/gl_program.h"
+#include "desktop/lights.h"
+#include "desktop/material_library.h"
 #include "desktop/props.h"
+#include "desktop/shaders.h"
+#include "log.h"
 
 namespace desktop {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out float vLocalY;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vLocalY = aPos.y;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// Display gamma (1 / 2.2) from square roots, within one level of 255 of the power curve; put
-// before both fragment shaders' bodies.
-const char* kEncodeGamma = R"(
-vec3 Encode(vec3 c) {
-    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
-    return 0.948321 * s1 + 0.135810 * s2 - 0.025303 * s3 - 0.061687 * c;
-}
-)";
-
-// Put before the lit fragment shader: "#define LIGHTS n". A constant count lets the compiler unroll
-// the loop, and each shape pays only for the lights that reach it.
-const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-uniform vec3 uColor;
-uniform vec3 uEmission;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec2 uInvViewport;
-uniform sampler2D uGrain;
-#if LIGHTS > 0
-uniform vec4 uLightPos[LIGHTS];    // xyz, 1 / range^2
-uniform vec4 uLightColor[LIGHTS];  // rgb, cos of the inner edge of a spot
-uniform vec4 uLightDir[LIGHTS];    // xyz, cos of the outer edge of a spot
-uniform float uLightSpot[LIGHTS];  // 1 for a spot, 0 for a point light
-#endif
-out vec4 fragColor;
-
-
-void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = uCameraPos - vWorld;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 1e-4);
-
-    // Worn paint and old boards: grain streaked along the surface, read from the plane the surface
-    // mostly lies in (walls, floors and ceilings are the big areas).
-    vec3 a = abs(n);
-    vec2 uv = a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
-    float grain = texture(uGrain, uv * 0.125).r;
-    vec3 albedo = uColor * (0.78 + 0.4 * grain);
-
-    // Ambient from above is a little stronger than from below.
-    vec3 lit = uAmbient * (0.75 + 0.25 * n.y) * albedo;
-#if LIGHTS > 0
-    for (int i = 0; i < LIGHTS; ++i) {
-        vec3 L = uLightPos[i].xyz - vWorld;
-        float d2 = max(dot(L, L), 1e-8);
-        vec3 l = L * inversesqrt(d2);
-        float q = d2 * uLightPos[i].w;  // (d / range)^2
-        float window = clamp(1.0 - q * q, 0.0, 1.0);
-        float atten = window * window * 1.8 / (1.0 + 0.3 * d2);
-        float c = dot(-l, uLightDir[i].xyz);
-        float cone = smoothstep(uLightDir[i].w, uLightColor[i].w, c);
-        // a brighter core in the beam, as a torch's reflector gives
-        float beam = cone * (1.0 + 1.5 * smoothstep(uLightColor[i].w, 1.0, c)) * 2.5;
-        atten *= mix(1.0, beam, uLightSpot[i]);
-        float diff = max(dot(n, l), 0.0);
-        float h = max(dot(n, normalize(l + v)), 0.0);
-        float h4 = h * h; h4 *= h4;
-        float h8 = h4 * h4;
-        float spec = h8 * h8 * h8 * h4 * 0.18;  // h^28
-        lit += uLightColor[i].rgb * atten * (diff * albedo + spec);
-    }
-#endif
-    vec3 col = lit + uEmission;
-
-    float f = dist * uFogDensity;
-    col = mix(col, uFogColor, 1.0 - exp(-f * f));
-
-    // Film-like response, then the darkened corners of a frightened eye.
-    col = col / (1.0 + col * 0.8);
-    vec2 p = gl_FragCoord.xy * uInvViewport - 0.5;
-    float r2 = dot(p, p) * 1.69;
-    col *= 1.0 - 0.55 * r2 * (0.7 + 0.3 * r2);  // about r^2.6 over the screen
-    fragColor = vec4(Encode(max(col, vec3(0.0))), 1.0);
-}
-)";
-
-const char* kGlowFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in float vLocalY;
-uniform vec3 uEmission;
-uniform vec3 uCameraPos;
-uniform float uFogDensity;
-uniform float uPulse;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uCameraPos - vWorld;
-    float dist = length(toEye);
-    float facing = abs(dot(n, toEye / max(dist, 1e-4)));
-    // Soft at the rim, fading upwards, fading with the fog.
-    float edge = 1.0 - facing;
-    float rim = edge * sqrt(edge) * 0.6 + 0.15;
-    float rise = clamp(0.75 - vLocalY, 0.0, 1.0);
-    float f = dist * uFogDensity;
-    vec3 col = uEmission * rim * rise * exp(-f * f) * uPulse;
-    col = col / (1.0 + col);
-    fragColor = vec4(Encode(col), 1.0);
-}
-)";
-
-// The 3D picture over the whole window: one triangle that covers it, the picture filtered up.
-const char* kScaleVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-const char* kScaleFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uPicture;
-out vec4 fragColor;
-void main() { fragColor = texture(uPicture, vUv); }
-)";
-
-// The grain of old paint and boards over 8 m by 8 m, repeating: value noise in two octaves, the
-// coarse one streaked along the surface's first axis.
-std::vector<uint8_t> GrainPicture(int size) {
-    auto hash = [](uint32_t x, uint32_t y, uint32_t seed) {
-        uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-        h ^= h >> 13;
-        h *= 0x5bd1e995u;
-        h ^= h >> 15;
-        return static_cast<float>(h & 0xffffu) / 65535.0f;
-    };
-    // cellsX by cellsY lattice cells across the picture, so it tiles.
-    auto noise = [&](float u, float v, int cellsX, int cellsY, uint32_t seed) {
-        const float x = u * cellsX, y = v * cellsY;
-        const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-        float fx = x - ix, fy = y - iy;
-        fx = fx * fx * (3 - 2 * fx);
-        fy = fy * fy * (3 - 2 * fy);
-        auto at = [&](int i, int j) { return hash(static_cast<uint32_t>(i % cellsX), static_cast<uint32_t>(j % cellsY), seed); };
-        const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * fx;
-        const float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * fx;
-        return a + (b - a) * fy;
-    };
-    std::vector<uint8_t> out(static_cast<size_t>(size) * size);
-    for (int j = 0; j < size; ++j)
-        for (int i = 0; i < size; ++i) {
-            const float u = (i + 0.5f) / size, v = (j + 0.5f) / size;
-            // 8 m across: about 2.3 and 9 cells a metre for the streaks, 17 for the fine grain.
-            const float g = noise(u, v, 18, 72, 1) * 0.6f + noise(u, v, 136, 136, 2) * 0.4f;
-            out[static_cast<size_t>(j) * size + i] = static_cast<uint8_t>(std::clamp(g, 0.0f, 1.0f) * 255.0f + 0.5f);
-        }
-    return out;
-}
-
-// Where a shape's unit mesh lies in the world: the box around its eight corners.
-struct Bounds {
-    glm::vec3 centre, half;
-};
-Bounds BoundsOf(const glm::mat4& m) {
-    const glm::vec3 half = 0.5f * (glm::abs(glm::vec3(m[0])) + glm::abs(glm::vec3(m[1])) + glm::abs(glm::vec3(m[2])));
-    return {glm::vec3(m[3]), half};
-}
-float DistanceTo(const Bounds& b, const glm::vec3& p) { return glm::length(glm::max(glm::abs(p - b.centre) - b.half, glm::vec3(0.0f))); }
-
-// How strongly a light can reach a shape (0: not at all), as the shader falls it off.
-float Reach(const LightItem& l, const Bounds& b) {
-    const float d = DistanceTo(b, l.position);
-    if (d >= l.range) return 0.0f;
-    if (l.spot) {  // the bounding sphere against the cone
-        const float radius = glm::length(b.half);
-        const glm::vec3 v = b.centre - l.position;
-        const float along = glm::dot(v, l.direction);
-        const float sinOuter = std::sqrt(std::max(0.0f, 1.0f - l.cosOuter * l.cosOuter));
-        const float across = std::sqrt(std::max(0.0f, glm::dot(v, v) - along * along));
-        if (l.cosOuter * across - along * sinOuter > radius || along < -radius) return 0.0f;
-    }
-    const float q = d / l.range, window = std::clamp(1.0f - q * q * q * q, 0.0f, 1.0f);
-    const float strength = l.color.x * 0.3f + l.color.y * 0.6f + l.color.z * 0.1f;
-    return std::max(1e-6f, strength * window * window * (l.spot ? 2.5f : 1.0f) / (1.0f + 0.3f * d * d));
-}
-
 int Uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+// The lengths of a model matrix's axes, and the axes made unit length.
+glm::vec3 AxisLengths(const glm::mat4& m) { return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}; }
+
+// A spot light's view: from the light along its direction, its cone with a margin, out to its range.
+glm::mat4 LightViewProj(const LightItem& l) {
+    const glm::vec3 dir = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
+    const glm::vec3 up = std::fabs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const float cone = 2.0f * std::acos(std::clamp(l.cosOuter, -1.0f, 1.0f));
+    const float fov = std::clamp(cone * 1.1f, glm::radians(10.0f), glm::radians(150.0f));
+    return glm::perspective(fov, 1.0f, 0.05f, std::max(0.5f, l.range)) * glm::lookAt(l.position, l.position + dir, up);
+}
 
 }  // namespace
 
 Renderer::~Renderer() { Release(); }
 
-unsigned Renderer::Program(const char* vertex, const char* fragment, std::string& error) {
-    auto compile = [&](GLenum type, const char* src) -> GLuint {
-        GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        GLint ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[2048];
-            glGetShaderInfoLog(s, sizeof log, nullptr, log);
-            error = std::string("shader: ") + log;
-            glDeleteShader(s);
-            return 0;
-        }
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
+// ---------------------------------------------------------------- resources
 
 bool Renderer::Init(std::string& error) {
     for (int n = 0; n <= kLightsPerDraw; ++n) {
-        const std::string fragment =
-            "#version 330 core\n#define LIGHTS " + std::to_string(n) + "\n" + kEncodeGamma + kLitFragment;
+        const std::string fragment = shaders::LitFragment(n);
         LitProgram& p = lit_[n];
-        p.id = Program(kLitVertex, fragment.c_str(), error);
+        p.id = BuildProgram(shaders::kSurfaceVertex, fragment.c_str(), error);
         if (!p.id) return false;
         p.viewProj = Uniform(p.id, "uViewProj");
         p.model = Uniform(p.id, "uModel");
         p.normalMat = Uniform(p.id, "uNormalMat");
+        p.scale = Uniform(p.id, "uScale");
+        p.axes = Uniform(p.id, "uAxes");
         p.color = Uniform(p.id, "uColor");
         p.emission = Uniform(p.id, "uEmission");
         p.ambient = Uniform(p.id, "uAmbient");
         p.camera = Uniform(p.id, "uCameraPos");
         p.fogColor = Uniform(p.id, "uFogColor");
         p.fogDensity = Uniform(p.id, "uFogDensity");
-        p.invViewport = Uniform(p.id, "uInvViewport");
-        p.grain = Uniform(p.id, "uGrain");
+        p.material = Uniform(p.id, "uMaterial");
+        p.tile = Uniform(p.id, "uTile");
+        p.reliefOn = Uniform(p.id, "uReliefOn");
+        p.shadowMat = Uniform(p.id, "uShadowMat");
         p.lightPos = Uniform(p.id, "uLightPos");
         p.lightColor = Uniform(p.id, "uLightColor");
         p.lightDir = Uniform(p.id, "uLightDir");
-        p.lightSpot = Uniform(p.id, "uLightSpot");
+        p.lightKind = Uniform(p.id, "uLightKind");
+        glUseProgram(p.id);  // the texture units never change
+        glUniform1i(Uniform(p.id, "uColours"), 0);
+        glUniform1i(Uniform(p.id, "uReliefs"), 1);
+        glUniform1i(Uniform(p.id, "uShadow0"), 2);
+        glUniform1i(Uniform(p.id, "uShadow1"), 3);
     }
-    const std::string glow = std::string("#version 330 core\n") + kEncodeGamma + kGlowFragment;
-    glow_ = Program(kLitVertex, glow.c_str(), error);
-    if (!glow_) return false;
-    scale_ = Program(kScaleVertex, kScaleFragment, error);
-    if (!scale_) return false;
+    const std::string glow = shaders::GlowFragment();
+    if (!(glow_ = BuildProgram(shaders::kSurfaceVertex, glow.c_str(), error))) return false;
+    if (!(depthOnly_ = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, error))) return false;
+    const std::string post = shaders::PostFragment(false), postSmooth = shaders::PostFragment(true);
+    if (!(post_ = BuildProgram(shaders::kPostVertex, post.c_str(), error))) return false;
+    if (!(postSmooth_ = BuildProgram(shaders::kPostVertex, postSmooth.c_str(), error))) return false;
+    glUseProgram(0);
     glGenVertexArrays(1, &empty_);
-
-    constexpr int kGrainSize = 512;
-    const std::vector<uint8_t> grain = GrainPicture(kGrainSize);
-    glGenTextures(1, &grain_);
-    glBindTexture(GL_TEXTURE_2D, grain_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGrainSize, kGrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) meshes_[k] = Upload(BuildMesh(static_cast<MeshKind>(k)));
-    // Every part of the prop kit once, with the box around it for ordering and lighting.
-    propMeshes_.clear();
-    propBoxes_.clear();
-    for (int id = 0; id < PropPartCount(); ++id) {
-        const MeshData& data = PropPartById(id).mesh;
-        propMeshes_.push_back(Upload(data));
-        const build::Bounds b = build::BoundsOf(data);
-        propBoxes_.push_back(glm::scale(glm::translate(glm::mat4(1.0f), 0.5f * (b.min + b.max)), glm::max(b.max - b.min, glm::vec3(1e-3f))));
-    }
-    glBindVertexArray(0);
+    propMeshes_.clear();  // every part of the prop kit once
+    for (int id = 0; id < PropPartCount(); ++id) propMeshes_.push_back(Upload(PropPartById(id).mesh));
+    LoadMaterials();
     ready_ = true;
     return true;
 }
@@ -338,122 +105,243 @@ Renderer::Mesh Renderer::Upload(const MeshData& data) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     m.count = static_cast<int>(data.indices.size());
+    glBindVertexArray(0);
+    if (!data.vertices.empty()) {
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        for (const Vertex& v : data.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+        m.box = glm::scale(glm::translate(glm::mat4(1.0f), 0.5f * (lo + hi)), glm::max(hi - lo, glm::vec3(1e-3f)));
+    }
     return m;
 }
 
-const Renderer::Mesh& Renderer::MeshOf(const DrawItem& item) const {
-    if (item.propPart >= 0 && item.propPart < static_cast<int>(propMeshes_.size())) return propMeshes_[item.propPart];
+const Renderer::Mesh& Renderer::MeshFor(const DrawItem& item) const {
+    if (item.propPart >= 0 && item.propPart < static_cast<int>(propMeshes_.size())) return propMeshes_[static_cast<size_t>(item.propPart)];
     return meshes_[static_cast<int>(item.mesh)];
 }
 
-void Renderer::Release() {
-    if (!ready_) return;
-    auto free = [](Mesh& m) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-        glDeleteVertexArrays(1, &m.vao);
-    };
-    for (Mesh& m : meshes_) free(m);
-    for (Mesh& m : propMeshes_) free(m);
-    propMeshes_.clear();
-    for (LitProgram& p : lit_) glDeleteProgram(p.id);
-    glDeleteProgram(glow_);
-    glDeleteProgram(scale_);
-    glDeleteVertexArrays(1, &empty_);
-    glDeleteTextures(1, &grain_);
-    if (fbo_) {
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteTextures(1, &colour_);
-        glDeleteRenderbuffers(1, &depth_);
-    }
-    ready_ = false;
+// A prop part's mesh is not a unit one: its bounds come through the box around the mesh.
+Bounds Renderer::BoundsFor(const DrawItem& item) const { return BoundsOf(item.model * MeshFor(item).box); }
+
+int Renderer::MaterialLayer(const DrawItem& item) const {
+    if (item.material.empty() || !colours_) return -1;
+    const int layer = MaterialIndex(item.material);
+    return layer < static_cast<int>(tilePerMetre_.size()) ? layer : -1;
 }
 
-// The framebuffer the 3D picture is drawn into, made again when the window's size changes.
-bool Renderer::Target(int width, int height) {
-    if (fbo_ && width == targetW_ && height == targetH_) return true;
-    if (!fbo_) {
-        glGenFramebuffers(1, &fbo_);
-        glGenTextures(1, &colour_);
-        glGenRenderbuffers(1, &depth_);
+void Renderer::LoadMaterials() {
+    std::string error;
+    const auto library = ReadMaterialLibrary(MaterialLibraryFile(), error);
+    if (!library) {
+        engine::DefaultLog().Error("desktop: " + error + "; surfaces are drawn in plain colour");
+        return;
     }
-    glBindTexture(GL_TEXTURE_2D, colour_);
+    const int size = library->materials[0].levels[0].size;
+    const int layers = static_cast<int>(library->materials.size());
+    const int levels = static_cast<int>(library->materials[0].levels.size());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (unsigned* texture : {&colours_, &reliefs_}) {
+        const bool colour = texture == &colours_;
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, colour ? GL_SRGB8_ALPHA8 : GL_RGBA8, size, size, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (int level = 1, s = size / 2; level < levels; ++level, s = std::max(1, s / 2))
+            glTexImage3D(GL_TEXTURE_2D_ARRAY, level, colour ? GL_SRGB8_ALPHA8 : GL_RGBA8, s, s, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (int layer = 0; layer < layers; ++layer)
+            for (int level = 0; level < levels; ++level) {
+                const MaterialLevel& l = library->materials[static_cast<size_t>(layer)].levels[static_cast<size_t>(level)];
+                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                colour ? l.colour.data() : l.relief.data());
+            }
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    for (const Material& m : library->materials) tilePerMetre_.push_back(1.0f / m.tileMetres);
+}
+
+// The picture the world is drawn into, made again when its size or sampling changes. Floating
+// point, so the dark keeps its shades until the tone curve.
+bool Renderer::MakeTarget(int width, int height, int samples) {
+    Target& t = target_;
+    if (t.fbo && t.width == width && t.height == height && t.samples == samples) return true;
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.colour);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, t.colour);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 0 && complete) {
+        if (!t.msFbo) {
+            glGenFramebuffers(1, &t.msFbo);
+            glGenRenderbuffers(1, &t.msColour);
+            glGenRenderbuffers(1, &t.msDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msColour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            engine::DefaultLog().Error("desktop: no multisampled picture on this GL; drawn without");
+            samples = 0;
+        }
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    targetW_ = complete ? width : 0;
-    targetH_ = complete ? height : 0;
+    t.width = complete ? width : 0;
+    t.height = complete ? height : 0;
+    t.samples = samples;
     return complete;
 }
 
-void Renderer::Draw(const FrameView& view, int width, int height, float seconds) {
-    const int w = std::max(1, (width + kDownscale - 1) / kDownscale), h = std::max(1, (height + kDownscale - 1) / kDownscale);
-    if (!ready_ || width <= 0 || height <= 0 || !Target(w, h)) {
+bool Renderer::MakeShadow(Shadow& s, int size) {
+    if (s.fbo && s.size == size) return true;
+    if (!s.fbo) {
+        glGenFramebuffers(1, &s.fbo);
+        glGenTextures(1, &s.depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, s.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared in the sampler, filtered: the four nearest depths give a soft edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.size = complete ? size : 0;
+    return complete;
+}
+
+void Renderer::Release() {
+    if (!ready_) return;
+    for (Mesh& m : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    for (Mesh& m : propMeshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    propMeshes_.clear();
+    for (LitProgram& p : lit_) glDeleteProgram(p.id);
+    for (unsigned p : {glow_, depthOnly_, post_, postSmooth_}) glDeleteProgram(p);
+    glDeleteVertexArrays(1, &empty_);
+    glDeleteTextures(1, &colours_);
+    glDeleteTextures(1, &reliefs_);
+    Target& t = target_;
+    if (t.fbo) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.colour);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    if (t.msFbo) {
+        glDeleteFramebuffers(1, &t.msFbo);
+        glDeleteRenderbuffers(1, &t.msColour);
+        glDeleteRenderbuffers(1, &t.msDepth);
+    }
+    for (Shadow& s : shadows_)
+        if (s.fbo) {
+            glDeleteFramebuffers(1, &s.fbo);
+            glDeleteTextures(1, &s.depth);
+        }
+    ready_ = false;
+}
+
+// ---------------------------------------------------------------- a frame
+
+void Renderer::Draw(const FrameView& view, int width, int height, float seconds, Quality quality) {
+    const QualityParts parts = PartsOf(quality);
+    const int w = std::max(1, (width + parts.downscale - 1) / parts.downscale);
+    const int h = std::max(1, (height + parts.downscale - 1) / parts.downscale);
+    if (!ready_ || width <= 0 || height <= 0 || !MakeTarget(w, h, parts.multisamples)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, std::max(0, width), std::max(0, height));
-        glClearColor(kFogColor[0], kFogColor[1], kFogColor[2], 1.0f);
+        glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, w, h);
-    // Where nothing is drawn the picture is the fog as the shaders show it (tone curve, gamma), so
-    // open sky meets the far, fogged walls without a seam.
-    static const glm::vec3 clear = [] {
-        glm::vec3 c;
-        for (int i = 0; i < 3; ++i) c[i] = std::pow(kFogColor[i] / (1.0f + 0.8f * kFogColor[i]), 1.0f / 2.2f);
-        return c;
-    }();
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 viewProj = ProjectionMatrix(view.camera, aspect) * ViewMatrix(view.camera);
-    const float fogDensity = 0.085f;
-    const glm::vec3 eye = view.camera.position;
 
-    // The lights nearest the eye, when a scene has more than the renderer takes.
-    const LightItem* lights[kMaxLights];
-    int lightCount = 0;
+    ChooseLights(view);
+    GatherSolids(view, std::clamp(parts.lightsPerDraw, 0, kLightsPerDraw));
+    ShadowPass(parts);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.samples ? target_.msFbo : target_.fbo);
+    glViewport(0, 0, w, h);
+    // Nothing drawn: alpha 0, where the last pass shows the fog at its thickest.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SolidPass(view, viewProj, parts);
+    GlowPass(view, viewProj, seconds);
+    if (target_.samples) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    PostPass(width, height, parts, view.fogColor);
+}
+
+// The lights nearest the eye, when a scene has more than the renderer takes.
+void Renderer::ChooseLights(const FrameView& view) {
+    const glm::vec3 eye = view.camera.position;
+    lightCount_ = 0;
     for (const LightItem& l : view.lights) {
         const auto farther = [&](const LightItem* a, const LightItem* b) {
             return glm::length(a->position - eye) - a->range > glm::length(b->position - eye) - b->range;
         };
-        if (lightCount < kMaxLights) {
-            lights[lightCount++] = &l;
+        if (lightCount_ < kMaxLights) {
+            lights_[lightCount_++] = &l;
         } else {
-            const auto worst = std::max_element(lights, lights + lightCount, [&](auto* a, auto* b) { return farther(b, a); });
+            const auto worst = std::max_element(lights_, lights_ + lightCount_, [&](auto* a, auto* b) { return farther(b, a); });
             if (farther(*worst, &l)) *worst = &l;
         }
     }
+}
 
-    // Each solid with the lights that reach it, strongest first, drawn nearest first so that the
-    // depth test turns away the hidden pixels before they are shaded.
+// Each solid with the lights that reach it, strongest first, drawn nearest first so that the depth
+// test turns away the hidden pixels before they are shaded.
+void Renderer::GatherSolids(const FrameView& view, int lightsPerDraw) {
+    const glm::vec3 eye = view.camera.position;
     solids_.clear();
     for (const DrawItem& item : view.items) {
         if (item.glow) continue;
         Solid s;
         s.item = &item;
-        const bool prop = item.propPart >= 0 && item.propPart < static_cast<int>(propBoxes_.size());
-        const Bounds b = BoundsOf(prop ? item.model * propBoxes_[item.propPart] : item.model);
+        const Bounds b = BoundsFor(item);
         s.nearness = DistanceTo(b, eye);
         // A closed mesh seen from outside (and not mirrored) shows none of its back faces.
         s.cull = item.mesh != MeshKind::Plane && s.nearness > 2.0f * view.camera.nearPlane &&
                  glm::determinant(glm::mat3(item.model)) > 0.0f;
         float reach[kLightsPerDraw] = {};
-        for (int i = 0; i < lightCount; ++i) {
-            const float r = Reach(*lights[i], b);
+        for (int i = 0; i < lightCount_; ++i) {
+            const float r = Reach(*lights_[i], b);
             if (r <= 0.0f) continue;
             int at = s.lightCount < kLightsPerDraw ? s.lightCount++ : kLightsPerDraw;
             if (at == kLightsPerDraw && r <= reach[kLightsPerDraw - 1]) continue;
@@ -466,10 +354,58 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
             reach[at] = r;
             s.lights[at] = i;
         }
+        s.lightCount = std::min(s.lightCount, lightsPerDraw);
         solids_.push_back(s);
     }
     std::sort(solids_.begin(), solids_.end(), [](const Solid& a, const Solid& b) { return a.nearness < b.nearness; });
+}
 
+// Depth from the torch (medium and up) and from the nearest scene light that casts shadows (high):
+// every solid its light reaches, pushed back a little against speckled self-shadow.
+void Renderer::ShadowPass(const QualityParts& parts) {
+    for (int i = 0; i < lightCount_; ++i) lightShadow_[i] = -1;
+    shadows_[0].light = shadows_[1].light = -1;
+    for (int i = 0; i < lightCount_; ++i) {
+        const LightItem& l = *lights_[i];
+        if (l.kind == LightKind::Point) continue;  // shadows follow a cone
+        if (l.torch && parts.torchShadowSize > 0 && shadows_[0].light < 0) shadows_[0].light = i;
+        else if (!l.torch && l.castsShadows && parts.sceneShadowSize > 0 && shadows_[1].light < 0) shadows_[1].light = i;
+    }
+    const int sizes[2] = {parts.torchShadowSize, parts.sceneShadowSize};
+    glUseProgram(depthOnly_);
+    const int uModel = Uniform(depthOnly_, "uModel"), uViewProj = Uniform(depthOnly_, "uViewProj");
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (int slot = 0; slot < 2; ++slot) {
+        Shadow& s = shadows_[slot];
+        if (s.light < 0 || !MakeShadow(s, sizes[slot])) {
+            s.light = -1;
+            continue;
+        }
+        const LightItem& l = *lights_[s.light];
+        lightShadow_[s.light] = slot;
+        s.viewProj = LightViewProj(l);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+        glViewport(0, 0, s.size, s.size);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+        for (const Solid& solid : solids_) {
+            const DrawItem& item = *solid.item;
+            if (Reach(l, BoundsFor(item)) <= 0.0f) continue;
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(solid.item->model));
+            const Mesh& m = MeshFor(*solid.item);
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const QualityParts& parts) {
+    const glm::vec3 eye = view.camera.position;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -477,7 +413,15 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, grain_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, colours_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, reliefs_);
+    for (int slot = 0; slot < 2; ++slot) {
+        glActiveTexture(GL_TEXTURE2 + slot);
+        glBindTexture(GL_TEXTURE_2D, shadows_[slot].depth);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const glm::mat4 shadowMats[2] = {shadows_[0].viewProj, shadows_[1].viewProj};
 
     bool used[kLightsPerDraw + 1] = {};
     for (const Solid& s : solids_) {
@@ -488,55 +432,72 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3fv(p.ambient, 1, glm::value_ptr(view.ambient));
             glUniform3fv(p.camera, 1, glm::value_ptr(eye));
-            glUniform3fv(p.fogColor, 1, kFogColor);
-            glUniform1f(p.fogDensity, fogDensity);
-            glUniform2f(p.invViewport, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
-            glUniform1i(p.grain, 0);
+            glUniform3fv(p.fogColor, 1, glm::value_ptr(view.fogColor));
+            glUniform1f(p.fogDensity, view.fogDensity);
+            glUniform1f(p.reliefOn, parts.relief ? 1.0f : 0.0f);
+            glUniformMatrix4fv(p.shadowMat, 2, GL_FALSE, glm::value_ptr(shadowMats[0]));
         }
         if (s.lightCount > 0) {
-            float pos[kLightsPerDraw * 4], colour[kLightsPerDraw * 4], dir[kLightsPerDraw * 4], spot[kLightsPerDraw];
+            float pos[kLightsPerDraw * 4], colour[kLightsPerDraw * 4], dir[kLightsPerDraw * 4], kind[kLightsPerDraw * 4];
             for (int i = 0; i < s.lightCount; ++i) {
-                const LightItem& l = *lights[s.lights[i]];
+                const LightItem& l = *lights_[s.lights[i]];
+                const bool cone = l.kind != LightKind::Point;
                 const glm::vec3 d = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
                 const float range = std::max(1e-3f, l.range);
                 const float p4[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (range * range)};
                 // A point light's cone edges are set so the cone lets everything through.
-                const float c4[4] = {l.color.x, l.color.y, l.color.z, l.spot ? l.cosInner : -1.0f};
-                const float d4[4] = {d.x, d.y, d.z, l.spot ? l.cosOuter : -2.0f};
+                const float c4[4] = {l.color.x, l.color.y, l.color.z, cone ? l.cosInner : -1.0f};
+                const float d4[4] = {d.x, d.y, d.z, cone ? l.cosOuter : -2.0f};
+                const float k4[4] = {cone ? 1.0f : 0.0f, l.torch ? 1.0f : 0.0f, l.kind == LightKind::Moon ? 0.0f : 1.0f,
+                                     static_cast<float>(lightShadow_[s.lights[i]])};
                 std::copy_n(p4, 4, pos + 4 * i);
                 std::copy_n(c4, 4, colour + 4 * i);
                 std::copy_n(d4, 4, dir + 4 * i);
-                spot[i] = l.spot ? 1.0f : 0.0f;
+                std::copy_n(k4, 4, kind + 4 * i);
             }
             glUniform4fv(p.lightPos, s.lightCount, pos);
             glUniform4fv(p.lightColor, s.lightCount, colour);
             glUniform4fv(p.lightDir, s.lightCount, dir);
-            glUniform1fv(p.lightSpot, s.lightCount, spot);
+            glUniform4fv(p.lightKind, s.lightCount, kind);
         }
         const DrawItem& item = *s.item;
         const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        const glm::vec3 scale = AxisLengths(item.model);
+        const glm::mat3 axes(glm::vec3(item.model[0]) / std::max(1e-6f, scale.x), glm::vec3(item.model[1]) / std::max(1e-6f, scale.y),
+                             glm::vec3(item.model[2]) / std::max(1e-6f, scale.z));
+        const int layer = MaterialLayer(item);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform3fv(p.scale, 1, glm::value_ptr(scale));
+        glUniformMatrix3fv(p.axes, 1, GL_FALSE, glm::value_ptr(axes));
         glUniform3fv(p.color, 1, glm::value_ptr(item.color));
         glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
+        glUniform1f(p.material, static_cast<float>(layer));
+        glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[static_cast<size_t>(layer)] : 1.0f);
         if (s.cull) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
-        const Mesh& m = MeshOf(item);
+        const Mesh& m = MeshFor(item);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_CULL_FACE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int unit = 3; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(unit < 2 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, 0);
+    }
+}
 
-    // Glows: added light, seen through but not hiding what is behind; both sides, since the eye may
-    // stand inside a destination's column.
+// Glows: added light, seen through but not hiding what is behind; both sides, since the eye may
+// stand inside a destination's column.
+void Renderer::GlowPass(const FrameView& view, const glm::mat4& viewProj, float seconds) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDepthMask(GL_FALSE);
     glUseProgram(glow_);
     glUniformMatrix4fv(Uniform(glow_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(Uniform(glow_, "uCameraPos"), 1, glm::value_ptr(eye));
-    glUniform1f(Uniform(glow_, "uFogDensity"), fogDensity);
+    glUniform3fv(Uniform(glow_, "uCameraPos"), 1, glm::value_ptr(view.camera.position));
+    glUniform3fv(Uniform(glow_, "uFogColor"), 1, glm::value_ptr(view.fogColor));
+    glUniform1f(Uniform(glow_, "uFogDensity"), view.fogDensity);
     glUniform1f(Uniform(glow_, "uPulse"), 0.85f + 0.15f * std::sin(seconds * 2.5f));
     const int gModel = Uniform(glow_, "uModel"), gNormal = Uniform(glow_, "uNormalMat"), gEmission = Uniform(glow_, "uEmission");
     for (const DrawItem& item : view.items) {
@@ -545,21 +506,27 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds)
         glUniformMatrix4fv(gModel, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(gNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
         glUniform3fv(gEmission, 1, glm::value_ptr(item.emission));
-        const Mesh& m = MeshOf(item);
+        const Mesh& m = MeshFor(item);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+}
 
-    // Up to the window's size; every pixel of it is written, so the window needs no clear. (A
-    // drawn triangle: the software renderer's scaled framebuffer blit costs several times more.)
+// To the window's size with the tone curve, corners and gamma; every pixel of it is written, so the
+// window needs no clear. (A drawn triangle: the software renderer's scaled blit costs more.)
+void Renderer::PostPass(int width, int height, const QualityParts& parts, const glm::vec3& fogColor) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glUseProgram(scale_);
-    glUniform1i(Uniform(scale_, "uPicture"), 0);
-    glBindTexture(GL_TEXTURE_2D, colour_);
+    const unsigned program = parts.edgeSmoothing ? postSmooth_ : post_;
+    glUseProgram(program);
+    glUniform1i(Uniform(program, "uScene"), 0);
+    glUniform2f(Uniform(program, "uTexel"), 1.0f / static_cast<float>(target_.width), 1.0f / static_cast<float>(target_.height));
+    glUniform3fv(Uniform(program, "uFogColor"), 1, glm::value_ptr(fogColor));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.colour);
     glBindVertexArray(empty_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindTexture(GL_TEXTURE_2D, 0);

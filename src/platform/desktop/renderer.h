@@ -1,35 +1,39 @@
-// The OpenGL 3.3 core renderer of the 3D world: the shapes of a FrameView lit by a dark ambient,
-// the scenes' point and spot lights (the player's torch among them), emission and distance fog,
-// then the glowing things added on top. The picture is drawn at half the window's size each way
-// into a framebuffer of its own and scaled up to the window, where the interface is then drawn at
-// full size: a software renderer pays for every pixel it shades. Needs a current GL context.
+// The OpenGL 3.3 core renderer of the 3D world, in passes: the shadow maps of the torch (and, at
+// high quality, of one scene light), the lit shapes with their materials in linear light, the
+// glowing things added on top, then one pass to the window that applies the tone curve, darkened
+// corners and gamma and smooths stair-stepped edges. The graphics quality chooses the picture's
+// size, multisampling, edge smoothing, relief and shadows (graphics_quality.h). Needs a current
+// GL context.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "desktop/frame_view.h"
+#include "desktop/graphics_quality.h"
+#include "desktop/lights.h"
 
 namespace desktop {
 
 class Renderer {
 public:
     static constexpr int kMaxLights = 16;
-    // A shape is lit by at most this many lights: the strongest of those that reach it.
+    // A shape is lit by at most this many lights (fewer at lower quality): the strongest of those
+    // that reach it.
     static constexpr int kLightsPerDraw = 4;
-    // The 3D picture's size is the window's divided by this, each way.
-    static constexpr int kDownscale = 2;
-    // The colour far things fade into: the night inside an unlit house.
-    static constexpr float kFogColor[3] = {0.006f, 0.007f, 0.012f};
 
     Renderer() = default;
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Builds the shaders and meshes and uploads the material library; without the library (one
+    // log line) surfaces are drawn in their plain colours.
     bool Init(std::string& error);
     // Draws into the window's framebuffer (0), which it leaves bound with the viewport on it.
-    void Draw(const FrameView& view, int width, int height, float seconds);
+    void Draw(const FrameView& view, int width, int height, float seconds, Quality quality);
     // The back buffer as RGB rows, top row first.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
@@ -37,13 +41,14 @@ private:
     struct Mesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int count = 0;
+        glm::mat4 box{1.0f};  // the unit box onto the mesh's bounds
     };
     // The lit shader built for one number of lights, and where its uniforms are.
     struct LitProgram {
         unsigned id = 0;
-        int viewProj = -1, model = -1, normalMat = -1, color = -1, emission = -1, ambient = -1, camera = -1;
-        int fogColor = -1, fogDensity = -1, invViewport = -1, grain = -1;
-        int lightPos = -1, lightColor = -1, lightDir = -1, lightSpot = -1;
+        int viewProj = -1, model = -1, normalMat = -1, scale = -1, axes = -1, color = -1, emission = -1, ambient = -1;
+        int camera = -1, fogColor = -1, fogDensity = -1, material = -1, tile = -1, reliefOn = -1, shadowMat = -1;
+        int lightPos = -1, lightColor = -1, lightDir = -1, lightKind = -1;
     };
     // A solid shape as this frame draws it: its lights and how near it is.
     struct Solid {
@@ -53,19 +58,49 @@ private:
         int lightCount = 0;
         int lights[kLightsPerDraw] = {};
     };
-    unsigned Program(const char* vertex, const char* fragment, std::string& error);
+    // A light's shadow map: depth seen from the light.
+    struct Shadow {
+        unsigned fbo = 0, depth = 0;
+        int size = 0;
+        int light = -1;  // in lights_, -1: none this frame
+        glm::mat4 viewProj{1.0f};
+    };
+    // The picture the 3D world is drawn into; with multisampling, resolved into the plain one.
+    struct Target {
+        unsigned fbo = 0, colour = 0, depth = 0;
+        unsigned msFbo = 0, msColour = 0, msDepth = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+
+    // ---- the passes of a frame
+    void ChooseLights(const FrameView& view);
+    void GatherSolids(const FrameView& view, int lightsPerDraw);
+    void ShadowPass(const QualityParts& parts);
+    void SolidPass(const FrameView& view, const glm::mat4& viewProj, const QualityParts& parts);
+    void GlowPass(const FrameView& view, const glm::mat4& viewProj, float seconds);
+    void PostPass(int width, int height, const QualityParts& parts, const glm::vec3& fogColor);
+
+    // ---- resources
+    bool MakeTarget(int width, int height, int samples);
+    bool MakeShadow(Shadow& shadow, int size);
+    void LoadMaterials();
+    const Mesh& MeshFor(const DrawItem& item) const;
+    Bounds BoundsFor(const DrawItem& item) const;
     Mesh Upload(const MeshData& data);
-    const Mesh& MeshOf(const DrawItem& item) const;
-    bool Target(int width, int height);
     void Release();
 
     Mesh meshes_[static_cast<int>(MeshKind::Count)];
-    std::vector<Mesh> propMeshes_;       // by prop part id
-    std::vector<glm::mat4> propBoxes_;   // the unit box onto each prop part's bounds
+    std::vector<Mesh> propMeshes_;  // the prop kit's parts by id, uploaded at start
     LitProgram lit_[kLightsPerDraw + 1];
-    unsigned glow_ = 0, scale_ = 0, empty_ = 0, grain_ = 0;
-    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
-    int targetW_ = 0, targetH_ = 0;
+    unsigned glow_ = 0, depthOnly_ = 0, post_ = 0, postSmooth_ = 0, empty_ = 0;
+    unsigned colours_ = 0, reliefs_ = 0;  // the material pictures, one layer each
+    std::vector<float> tilePerMetre_;     // per material
+    int MaterialLayer(const DrawItem& item) const;  // -1: plain colour
+    Target target_;
+    Shadow shadows_[2];  // 0 the torch, 1 a scene light
+    const LightItem* lights_[kMaxLights] = {};
+    int lightCount_ = 0;
+    int lightShadow_[kMaxLights] = {};  // shadow slot of each chosen light, -1 none
     std::vector<Solid> solids_;  // kept between frames so a frame allocates nothing
     bool ready_ = false;
 };

@@ -2,6 +2,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "desktop/ui_draw.h"
 
+#include "desktop/graphics_quality.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <imgui.h>
@@ -496,6 +498,9 @@ void UiPainter::DrawOptions(engine::SettingsStore& settings, bool& open) {
         if (ImGui::SliderFloat("Field of view", &fov, 45.0f, 100.0f, "%.0f")) settings.SetFloat(kFieldOfViewKey, fov);
         bool bob = settings.GetInt(engine::kHeadBobKey, 1) != 0;
         if (ImGui::Checkbox("Head bob", &bob)) settings.SetInt(engine::kHeadBobKey, bob ? 1 : 0);
+        int quality = settings.GetInt(kGraphicsQualityKey, 1);
+        const char* qualities[] = {"Low", "Medium", "High"};
+        if (ImGui::Combo("Graphics quality", &quality, qualities, 3)) settings.SetInt(kGraphicsQualityKey, quality);
         ImGui::TextDisabled("F10 closes this window");
     }
     ImGui::End();

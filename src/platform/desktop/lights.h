@@ -1,0 +1,25 @@
+// Which lights reach which shapes, as the renderer's shader falls them off, and how a flickering
+// light's strength moves. Pure maths over the frame's lights, so it is tested without a GPU.
+#pragma once
+#include <glm/glm.hpp>
+
+#include "desktop/frame_view.h"
+
+namespace desktop {
+
+// Where a shape's unit mesh lies in the world: the box around its eight corners.
+struct Bounds {
+    glm::vec3 centre, half;
+};
+Bounds BoundsOf(const glm::mat4& model);
+float DistanceTo(const Bounds& b, const glm::vec3& p);
+
+// How strongly a light can reach a shape (0: not at all), for choosing the few that light it.
+float Reach(const LightItem& light, const Bounds& b);
+
+// A light's strength now, as a share of its own, for a `flicker` of 0 (steady) to 1: up to about
+// 0.5 the soft, quick wavering of a flame; above it, more and more the drop-outs of a failing bulb.
+// `seed` keeps two lights of a room out of step. Always within 0..1.
+float FlickerFactor(float flicker, float seconds, unsigned seed);
+
+}  // namespace desktop

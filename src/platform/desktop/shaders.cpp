@@ -1,0 +1,247 @@
+// GLSL sources of the renderer's passes.
+#include "desktop/shaders.h"
+
+namespace desktop::shaders {
+
+namespace {
+
+const char* const kVersion = "#version 330 core\n";
+
+// How the light of a pixel is shown: a film-like response, then display gamma (1 / 2.2) from
+// square roots, within one level of 255 of the power curve. Every pass that writes the picture
+// finishes its colour with this, the empty sky (the fog at its thickest) included.
+const char* const kFinish = R"(
+vec3 Finish(vec3 c) {
+    c = max(c, vec3(0.0));
+    c = c / (1.0 + c * 0.8);
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return 0.948321 * s1 + 0.135810 * s2 - 0.025303 * s3 - 0.061687 * c;
+}
+)";
+
+// How much of a thing at `dist` metres the fog hides: thicker with distance, as night mist is.
+const char* const kFog = R"(
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+float FogAmount(float dist) {
+    float f = dist * uFogDensity;
+    return 1.0 - exp(-f * f);
+}
+)";
+
+const char* const kLitBody = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocalPos;     // metres along the object's own axes
+in vec3 vLocalNormal;  // in the object's own axes
+uniform vec3 uColor;
+uniform vec3 uEmission;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform mat3 uAxes;         // the object's own axes in the world, unit length
+uniform float uMaterial;    // layer of the material pictures; below 0 plain colour
+uniform float uTile;        // repeats per metre
+uniform float uReliefOn;
+uniform sampler2DArray uColours;
+uniform sampler2DArray uReliefs;
+uniform sampler2DShadow uShadow0;  // the torch's
+uniform sampler2DShadow uShadow1;  // one scene light's
+uniform mat4 uShadowMat[2];
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];    // xyz, 1 / range^2
+uniform vec4 uLightColor[LIGHTS];  // rgb, cos of the inner edge of a cone
+uniform vec4 uLightDir[LIGHTS];    // xyz, cos of the outer edge of a cone
+uniform vec4 uLightKind[LIGHTS];   // cone 0/1, torch core 0/1, distance falloff 0/1, shadow slot (-1 none)
+#endif
+out vec4 fragColor;
+
+float ShadowAt(float slot, vec3 p, vec3 n, float dist) {
+    if (slot < -0.5) return 1.0;
+    // pushed off the surface a little, more far away where a shadow texel covers more
+    vec4 s = (slot < 0.5 ? uShadowMat[0] : uShadowMat[1]) * vec4(p + n * (0.01 + 0.004 * dist), 1.0);
+    if (s.w <= 0.0) return 1.0;
+    vec3 c = s.xyz / s.w * 0.5 + 0.5;
+    if (c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
+    return slot < 0.5 ? texture(uShadow0, c) : texture(uShadow1, c);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = uCameraPos - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
+
+    vec3 albedo = uColor;
+    float shine = 0.1;
+    if (uMaterial >= 0.0) {
+        // The picture lies on the plane the face mostly faces, in metres, so it tiles in world units.
+        vec3 a = abs(vLocalNormal);
+        vec2 uv;
+        vec3 t, b;
+        if (a.y >= a.x && a.y >= a.z) { uv = vLocalPos.xz; t = uAxes[0]; b = uAxes[2]; }
+        else if (a.x >= a.z) { uv = vLocalPos.zy; t = uAxes[2]; b = uAxes[1]; }
+        else { uv = vLocalPos.xy; t = uAxes[0]; b = uAxes[1]; }
+        vec3 at = vec3(uv * uTile, uMaterial);
+        vec4 c = texture(uColours, at);
+        albedo *= c.rgb;
+        shine = c.a;
+        if (uReliefOn > 0.5) {
+            vec3 r = texture(uReliefs, at).xyz * 2.0 - 1.0;
+            n = normalize(t * r.x + b * r.y + n * r.z);
+        }
+    }
+
+    // Ambient from above is a little stronger than from below.
+    vec3 lit = uAmbient * (0.75 + 0.25 * n.y) * albedo;
+#if LIGHTS > 0
+    float specScale = 0.04 + 0.5 * shine;
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec4 kind = uLightKind[i];
+        vec3 L = uLightPos[i].xyz - vWorld;
+        float d2 = max(dot(L, L), 1e-8);
+        vec3 l = L * inversesqrt(d2);
+        float q = d2 * uLightPos[i].w;  // (d / range)^2
+        float window = clamp(1.0 - q * q, 0.0, 1.0);
+        float atten = window * window * mix(1.0, 1.8 / (1.0 + 0.3 * d2), kind.z);
+        float c = dot(-l, uLightDir[i].xyz);
+        float cone = smoothstep(uLightDir[i].w, uLightColor[i].w, c);
+        // a brighter core in the torch's beam, as its reflector gives
+        float beam = cone * mix(1.0, (1.0 + 1.5 * smoothstep(uLightColor[i].w, 1.0, c)) * 2.5, kind.y);
+        atten *= mix(1.0, beam, kind.x);
+        float diff = max(dot(n, l), 0.0);
+        if (atten * diff <= 0.0) continue;
+        atten *= ShadowAt(kind.w, vWorld, normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0), dist);
+        float h = max(dot(n, normalize(l + v)), 0.0);
+        float h4 = h * h; h4 *= h4;
+        float h8 = h4 * h4;
+        float spec = h8 * h8 * h8 * h4 * specScale;  // h^28
+        lit += uLightColor[i].rgb * atten * (diff * albedo + spec);
+    }
+#endif
+    vec3 col = lit + uEmission;
+    col = mix(col, uFogColor, FogAmount(dist));
+    fragColor = vec4(Finish(col), 1.0);
+}
+)";
+
+const char* const kGlowBody = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocalPos;
+in vec3 vLocalNormal;
+in float vLocalY;
+uniform vec3 uEmission;
+uniform vec3 uCameraPos;
+uniform float uPulse;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uCameraPos - vWorld;
+    float dist = length(toEye);
+    float facing = abs(dot(n, toEye / max(dist, 1e-4)));
+    // Soft at the rim, fading upwards, fading with the fog.
+    float edge = 1.0 - facing;
+    float rim = edge * sqrt(edge) * 0.6 + 0.15;
+    float rise = clamp(0.75 - vLocalY, 0.0, 1.0);
+    // Added to what is already shown; alpha is left alone, so the sky behind stays marked empty.
+    fragColor = vec4(Finish(uEmission * rim * rise * (1.0 - FogAmount(dist)) * uPulse), 0.0);
+}
+)";
+
+// The shown picture: the fog where nothing was drawn (alpha 0), smoothed edges, the darkened
+// corners of a frightened eye.
+const char* const kPostBody = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one pixel of the scene picture
+uniform vec3 uFogColor;
+out vec4 fragColor;
+
+vec3 At(vec2 uv) { return texture(uScene, uv).rgb; }
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+    vec4 scene = texture(uScene, vUv);
+    vec3 col = scene.rgb + (1.0 - scene.a) * Finish(uFogColor);
+#ifdef SMOOTH_EDGES
+    // Where the corners around a pixel differ in brightness, blend along the edge they make.
+    float lM = Luma(col);
+    float lNW = Luma(At(vUv + vec2(-uTexel.x, uTexel.y))), lNE = Luma(At(vUv + uTexel));
+    float lSW = Luma(At(vUv - uTexel)), lSE = Luma(At(vUv + vec2(uTexel.x, -uTexel.y)));
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin > max(0.04, lMax * 0.12)) {
+        vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+        float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+        float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+        dir = clamp(dir * scale, vec2(-6.0), vec2(6.0)) * uTexel;
+        vec3 a = 0.5 * (At(vUv - dir * (1.0 / 6.0)) + At(vUv + dir * (1.0 / 6.0)));
+        vec3 b = a * 0.5 + 0.25 * (At(vUv - dir * 0.5) + At(vUv + dir * 0.5));
+        float lB = Luma(b);
+        col = (lB < lMin || lB > lMax) ? a : b;
+    }
+#endif
+    vec2 p = vUv - 0.5;
+    float r2 = dot(p, p) * 1.69;
+    col *= 1.0 - 0.55 * r2 * (0.7 + 0.3 * r2);  // about r^2.6 over the screen
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+}  // namespace
+
+const char* const kSurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec3 uScale;  // the lengths of the object's axes
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocalPos;
+out vec3 vLocalNormal;
+out float vLocalY;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vLocalPos = aPos * uScale;
+    vLocalNormal = aNormal;
+    vLocalY = aPos.y;
+    gl_Position = uViewProj * w;
+}
+)";
+
+std::string LitFragment(int lights) {
+    return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n" + kFinish + kFog + kLitBody;
+}
+
+std::string GlowFragment() { return std::string(kVersion) + kFinish + kFog + kGlowBody; }
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle that covers the window.
+const char* const kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+std::string PostFragment(bool smoothEdges) {
+    return std::string(kVersion) + (smoothEdges ? "#define SMOOTH_EDGES 1\n" : "") + kFinish + kPostBody;
+}
+
+}  // namespace desktop::shaders

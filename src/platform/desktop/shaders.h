@@ -1,0 +1,22 @@
+// The GLSL of the 3D picture. The scene is drawn in linear light into a floating-point picture;
+// fog is one function of the lit and glow shaders, and the tone curve, the darkened corners and
+// display gamma are applied once, by the last pass, to everything drawn (the clear colour too).
+#pragma once
+#include <string>
+
+namespace desktop::shaders {
+
+// The lit surfaces' vertex shader (shared by the glow pass).
+extern const char* const kSurfaceVertex;
+// The lit fragment shader for `lights` lights (0 to 4): a constant count unrolls the loop.
+std::string LitFragment(int lights);
+std::string GlowFragment();
+// Depth alone, for the shadow maps.
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+// The last pass over the whole window: tone curve, corners, gamma; with `smoothEdges` the
+// post-process edge smoothing too.
+extern const char* const kPostVertex;
+std::string PostFragment(bool smoothEdges);
+
+}  // namespace desktop::shaders

@@ -1,0 +1,150 @@
+// The renderer's choices that need no GPU: the quality setting and the first start's pick, light
+// flicker, and the shipped material library (painted, written, read back, and refused when broken).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "../platform/test_support.h"
+#include "../../tools/materials/painter.h"
+#include "desktop/graphics_quality.h"
+#include "desktop/lights.h"
+#include "desktop/material_library.h"
+#include "log.h"
+#include "settings_store.h"
+
+namespace {
+
+using desktop::Quality;
+
+TEST(GraphicsQuality, TheFirstStartPicksByTheMedianFrameAndKeepsItsChoice) {
+    struct Case {
+        double typicalMs, oddMs;
+        Quality want;
+    };
+    // A third of the frames far off the rest does not move the median.
+    for (const Case& c : {Case{16.7, 200.0, Quality::High}, Case{25.0, 5.0, Quality::Medium}, Case{39.0, 90.0, Quality::Medium},
+                          Case{55.0, 16.0, Quality::Low}}) {
+        desktop::QualityChooser chooser;
+        std::optional<Quality> got;
+        for (int i = 0; i < desktop::QualityChooser::kFrames; ++i) {
+            EXPECT_FALSE(got.has_value()) << "decided after only " << i << " frames";
+            got = chooser.Feed(i % 3 == 0 ? c.oddMs : c.typicalMs);
+        }
+        ASSERT_TRUE(got.has_value()) << c.typicalMs;
+        EXPECT_EQ(*got, c.want) << c.typicalMs << " ms frames";
+        EXPECT_EQ(chooser.Feed(1000.0), c.want);  // decided once
+    }
+}
+
+TEST(GraphicsQuality, TheStoredSettingIsReadWithinItsRange) {
+    engine::Log log;
+    engine::SettingsStore settings(log);
+    EXPECT_FALSE(desktop::StoredQuality(settings).has_value());
+    for (auto [stored, want] : {std::pair{0, Quality::Low}, {1, Quality::Medium}, {2, Quality::High}, {7, Quality::High}, {-3, Quality::Low}}) {
+        settings.SetInt(desktop::kGraphicsQualityKey, stored);
+        EXPECT_EQ(desktop::StoredQuality(settings), want) << stored;
+    }
+    // Each step up draws at least as much as the one below it.
+    const auto low = desktop::PartsOf(Quality::Low), medium = desktop::PartsOf(Quality::Medium), high = desktop::PartsOf(Quality::High);
+    EXPECT_GT(low.downscale, 1);
+    EXPECT_EQ(medium.downscale, 1);
+    EXPECT_TRUE(medium.edgeSmoothing && medium.relief && medium.torchShadowSize > 0);
+    EXPECT_EQ(medium.sceneShadowSize, 0);
+    EXPECT_GT(high.sceneShadowSize, 0);
+}
+
+TEST(Lights, FlickerWavesLikeAFlameOrGivesOutLikeAFailingBulb) {
+    struct Case {
+        float flicker, lowest, highest;  // the range its strength must stay in over ten seconds
+        bool dropsOut;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f, 1.0f, false}, Case{0.3f, 0.8f, 1.0f, false}, Case{0.5f, 0.7f, 1.0f, false},
+                          Case{1.0f, 0.0f, 1.0f, true}, Case{-2.0f, 1.0f, 1.0f, false}}) {
+        float lo = 2, hi = -1;
+        for (int i = 0; i < 1000; ++i) {
+            const float f = desktop::FlickerFactor(c.flicker, i * 0.01f, 42);
+            lo = std::min(lo, f);
+            hi = std::max(hi, f);
+        }
+        EXPECT_GE(lo, c.lowest) << c.flicker;
+        EXPECT_LE(hi, c.highest) << c.flicker;
+        EXPECT_EQ(lo < 0.35f, c.dropsOut) << c.flicker << " lowest " << lo;
+        if (c.flicker > 0) {
+            EXPECT_GT(hi - lo, 0.05f) << c.flicker << " should move";
+        }
+    }
+    // Two candles of one room are out of step.
+    EXPECT_NE(desktop::FlickerFactor(0.4f, 1.23f, 1), desktop::FlickerFactor(0.4f, 1.23f, 2));
+}
+
+TEST(MaterialLibrary, EveryMaterialTilesHasReliefAndReadsBackAsWritten) {
+    desktop::MaterialLibrary library;
+    for (std::string_view name : desktop::kMaterialNames) {
+        desktop::Material m = materials::Paint(name, 128);
+        EXPECT_EQ(m.name, name);
+        ASSERT_EQ(m.levels.size(), 8u) << name;  // 128 down to 1
+        EXPECT_EQ(m.levels.back().size, 1);
+        const desktop::MaterialLevel& top = m.levels[0];
+        // No seam where the picture repeats: one tile over, across or up, it is the same.
+        int seams = 0;
+        for (float u = 0.013f; u < 1; u += 0.071f)
+            for (float v = 0.007f; v < 1; v += 0.053f) {
+                const auto here = materials::PaintAt(name, u, v), across = materials::PaintAt(name, u + 1, v), up = materials::PaintAt(name, u, v + 1);
+                for (int k = 0; k < 4; ++k) seams += std::fabs(here[k] - across[k]) > 0.01f || std::fabs(here[k] - up[k]) > 0.01f;
+            }
+        EXPECT_EQ(seams, 0) << name << " does not repeat across its tile";
+        // Relief: normals that lean, not a flat picture (flame and glass are smooth).
+        int leaning = 0;
+        for (size_t i = 0; i < top.relief.size(); i += 4) leaning += std::abs(top.relief[i] - 128) > 6 || std::abs(top.relief[i + 1] - 128) > 6;
+        if (name != "flame" && name != "glass") {
+            EXPECT_GT(leaning, 128 * 128 / 20) << name << " has no relief";
+        }
+        library.materials.push_back(std::move(m));
+    }
+    testing_support::SceneDir dir;  // a folder of its own
+    const auto file = dir.path() / "materials.ghml";
+    std::string error;
+    ASSERT_TRUE(desktop::WriteMaterialLibrary(library, file, error)) << error;
+    const auto back = desktop::ReadMaterialLibrary(file, error);
+    ASSERT_TRUE(back.has_value()) << error;
+    ASSERT_EQ(back->materials.size(), library.materials.size());
+    for (size_t i = 0; i < library.materials.size(); ++i) {
+        EXPECT_EQ(back->materials[i].tileMetres, library.materials[i].tileMetres);
+        EXPECT_EQ(back->materials[i].levels[3].colour, library.materials[i].levels[3].colour);
+        EXPECT_EQ(back->materials[i].levels[0].relief, library.materials[i].levels[0].relief);
+    }
+}
+
+TEST(MaterialLibrary, ABrokenFileIsRefusedWithAReason) {
+    desktop::MaterialLibrary library;
+    for (std::string_view name : desktop::kMaterialNames) library.materials.push_back(materials::Paint(name, 8));
+    testing_support::SceneDir dir;  // a folder of its own
+    const auto good = dir.path() / "good.ghml";
+    std::string error;
+    ASSERT_TRUE(desktop::WriteMaterialLibrary(library, good, error));
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string renamed = bytes;
+    renamed.replace(renamed.find("plaster"), 7, "plastic");
+    const std::pair<const char*, std::string> broken[] = {
+        {"empty", ""},
+        {"cut short", bytes.substr(0, bytes.size() / 2)},
+        {"one byte short", bytes.substr(0, bytes.size() - 1)},
+        {"a byte too many", bytes + "x"},
+        {"another format", "PNG!" + bytes.substr(4)},
+        {"a material renamed", renamed},
+        {"a huge size", bytes.substr(0, 12) + std::string("\xff\xff\xff\x7f", 4) + bytes.substr(16)},
+    };
+    for (const auto& [what, content] : broken) {
+        const auto file = dir.path() / "broken.ghml";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        error.clear();
+        EXPECT_FALSE(desktop::ReadMaterialLibrary(file, error).has_value()) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+    EXPECT_FALSE(desktop::ReadMaterialLibrary(dir.path() / "absent.ghml", error).has_value());
+}
+
+}  // namespace
