@@ -228,8 +228,8 @@ const std::string kInPause = kInPlay + kPaused;
 const std::string kCompletedUnderAd = kInPlay + "call GameManager.LevelCompleted\nrun 3.1\n";
 const std::string kCompleted = kCompletedUnderAd + "ads finish closed\nframes 1\n";
 const std::string kFailed = kInPlay + "call GameManager.LevelFailed\nrun 3.1\nads finish closed\nframes 1\n";
-// Chapter one's level 4 at 0:01 of its two minutes.
-const std::string kNeedsTime = "prefs set CurrentMode int 0\nprefs set CurrentLevel int 3\nload Gameplay\nframes 1\nrun 4.2\nrun 119.5\n";
+// A two-second countdown at its last second.
+const std::string kNeedsTime = kInPlay + "call GameManager._StartTimer 2\nrun 1.5\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, StartAndEscape,
