@@ -20,7 +20,7 @@ std::string_view Component::typeName() const { return type_ ? std::string_view(t
 bool Component::isActive() const { return object_ && !object_->destroyed() && object_->IsOnInTree(); }
 
 SequenceHandle Component::StartSequence(Sequence s) {
-    // Like an inactive object in any engine of this kind, an inactive one cannot run sequences.
+    // An object that is off runs nothing, so it cannot start a sequence either.
     if (!isActive()) {
         DefaultLog().Error("cannot start a timed sequence on inactive object " + object_->Path());
         return {};
