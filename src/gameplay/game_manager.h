@@ -12,6 +12,16 @@
 #include "sequence.h"
 #include "widgets.h"
 
+// The level being played hears the countdown's last second: a level may answer it itself (one
+// that ends in a cutscene there) instead of the manager's get-more-time panel.
+class CountdownListener {
+public:
+    virtual bool OnCountdownLastSecond() = 0;  // true: the level answered it
+
+protected:
+    ~CountdownListener() = default;
+};
+
 class GameManager : public engine::Component {
 public:
     engine::ObjectRef fpsPlayer;
@@ -90,8 +100,10 @@ public:
     // Objective and countdown.
     void WriteObjective(std::string linesToType);
     void HideObjectivesPanel();
-    // Not running until started; level scripts start it on their own controller.
+    // Not running until started; level scripts start it on their own controller
+    // (LevelScript::StartCountdown), which becomes the countdown's listener.
     engine::Sequence _StartTimer(float Seconds);
+    engine::Ref<engine::Component> countdownListener;  // a CountdownListener, or empty
     void TimeSkipBtn();
     void TimeRewardBtn();
     void GiveTimeReward();

@@ -7,7 +7,6 @@
 #include "ads/ads_call.h"
 #include "game_manager.h"
 #include "game_object.h"
-#include "levels/chapter1/level3_controller.h"
 #include "log.h"
 #include "required_refs.h"
 #include "world.h"
@@ -18,8 +17,6 @@ constexpr const char* kOwner = "GameManager";
 constexpr double kTypingDelaySeconds = 0.05;
 constexpr double kTickSeconds = 1.0;
 constexpr float kExtraTimeSeconds = 60.0f;
-// The one timed level with this index runs its second cutscene when its countdown runs out.
-constexpr int kCutsceneTimerLevel = 2;
 
 // Bytes of the UTF-8 character starting at text[at], so that a label never shows half a letter.
 size_t CharacterLength(const std::string& text, size_t at) {
@@ -74,12 +71,8 @@ engine::Sequence GameManager::_StartTimer(float Seconds) {
         const int minutes = static_cast<int>(remaining / 60.0f);
         const float seconds = std::fmod(remaining, 60.0f);
         if (remaining == 1.0f) {
-            if (currentLevel == kCutsceneTimerLevel) {
-                if (Level3Controller* level = Level3Controller::Instance()) level->StartCutScene2();
-                else engine::DefaultLog().Error("GameManager: the countdown of level index 2 found no Level3Controller");
-            } else {
-                DisplayGetTimePanel();
-            }
+            auto* level = dynamic_cast<CountdownListener*>(countdownListener.get());
+            if (!level || !level->OnCountdownLastSecond()) DisplayGetTimePanel();
         }
         remaining -= 1.0f;
         SET_TEXT_OR_REPORT(kOwner, timerText, std::to_string(minutes) + (seconds < 10.0f ? ":0" : ":") + Number(seconds));

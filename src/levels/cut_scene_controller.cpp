@@ -1,74 +1,17 @@
 // The cutscene director: the cutscene state (player, interface, controls and destination marker
-// hidden, the rig shown) and the table that decides what the end of a cutscene does in each level.
+// hidden, the rig shown); the end of a cutscene goes to the active level's script.
 #include "cut_scene_controller.h"
 
 #include <string>
 
 #include "core/data_controller.h"
 #include "game_object.h"
-#include "levels/chapter1/level1_controller.h"
-#include "levels/chapter1/level3_controller.h"
-#include "levels/chapter1/level4_controller.h"
-#include "levels/chapter1/level5_controller.h"
-#include "levels/chapter1/level8_controller.h"
-#include "levels/chapter2/level1_mode2_controller.h"
-#include "levels/chapter2/level2_mode2_controller.h"
-#include "levels/chapter2/level3_mode2_controller.h"
-#include "levels/script_calls.h"
+#include "levels/level_script.h"
 #include "log.h"
 #include "required_refs.h"
 
 namespace {
 constexpr const char* kOwner = "CutSceneController";
-constexpr int kAnyStage = -1;
-constexpr int kKeepStage = -1;
-
-// One row of the cutscene-end table: in this chapter and level, at this stage (or any), write
-// newStage (unless kept) and then act.
-struct EndRow {
-    int chapter, level, stage;
-    int newStage;
-    void (*action)(GameManager&);
-};
-
-void Completed(GameManager& m) { m.LevelCompleted(); }
-void Failed(GameManager& m) { m.LevelFailed(); }
-template <class Script, void (Script::*Op)()> void Call(GameManager&) { levels::CallScript<Script>(kOwner, Op); }
-
-const EndRow kEndRows[] = {
-    {0, 0, 0, 1, Call<Level1Controller, &Level1Controller::StartLevel>},
-    {0, 0, 2, kKeepStage, Completed},
-    {0, 1, kAnyStage, kKeepStage, Completed},
-    {0, 2, 0, 1, Call<Level3Controller, &Level3Controller::EndCutScene>},
-    {0, 2, 1, kKeepStage, Failed},
-    {0, 3, 0, 1, Call<Level4Controller, &Level4Controller::StartLevel>},
-    {0, 3, 1, kKeepStage, Completed},
-    {0, 4, 0, 1, Call<Level5Controller, &Level5Controller::StartLevel>},
-    {0, 4, 1, kKeepStage, Completed},
-    {0, 6, kAnyStage, kKeepStage, Completed},
-    {0, 7, 0, 1, Call<Level8Controller, &Level8Controller::StartLevel>},
-    {0, 7, 1, kKeepStage, Completed},
-    {0, 8, kAnyStage, kKeepStage, Completed},
-    {1, 0, kAnyStage, kKeepStage, Call<Level1Mode2Controller, &Level1Mode2Controller::StartLevel>},
-    {1, 1, kAnyStage, kKeepStage, Call<Level2Mode2Controller, &Level2Mode2Controller::StartLevel>},
-    {1, 2, 0, 1, Call<Level3Mode2Controller, &Level3Mode2Controller::DisplayQuestionPanel>},
-    {1, 2, 1, kKeepStage, Completed},
-    {1, 3, kAnyStage, kKeepStage, Completed},
-    {1, 4, kAnyStage, kKeepStage, Completed},
-    {1, 7, kAnyStage, kKeepStage, Completed},
-    {1, 8, kAnyStage, kKeepStage, Completed},
-    {1, 9, kAnyStage, kKeepStage, Completed},
-};
-
-// The row that the end of a cutscene played now would follow.
-const EndRow* EndRowFor(int chapter, int level, int stage) {
-    for (const EndRow& row : kEndRows) {
-        if (row.chapter != chapter || row.level != level) continue;
-        if (row.stage != kAnyStage && row.stage != stage) continue;
-        return &row;
-    }
-    return nullptr;
-}
 }  // namespace
 
 void CutSceneController::OnCreate() {
@@ -100,7 +43,7 @@ void CutSceneController::StartCutScene(int cutSceneIndex) {
     if (manager) engine::SetOnOrReport(manager->destination, false, kOwner, "GameManager.destination");
     // A cutscene whose end completes the level is the goal reached: its countdown stops now.
     if (manager)
-        if (const EndRow* row = EndRowFor(currentMode, currentLevel, manager->levelStage); row && row->action == Completed)
+        if (LevelScript* level = ActiveLevelScript(*manager, ""); level && level->CutsceneEndCompletes(manager->levelStage))
             manager->goalReached = true;
     cutscene->Play();
 }
@@ -122,10 +65,7 @@ void CutSceneController::EndCutScene() {
 }
 
 void CutSceneController::DispatchEnd(GameManager& manager) {
-    const EndRow* row = EndRowFor(currentMode, currentLevel, manager.levelStage);
-    if (!row) return;
-    if (row->newStage != kKeepStage) manager.levelStage = row->newStage;
-    row->action(manager);
+    if (LevelScript* level = ActiveLevelScript(manager, kOwner)) level->OnCutsceneEnded(manager);
 }
 
 void CutSceneController::Describe(engine::TypeBuilder<CutSceneController>& t) {

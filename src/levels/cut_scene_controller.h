@@ -1,6 +1,5 @@
 // The cutscene director: plays a cutscene by number with the player and the in-play interface
-// hidden, and at its end restores them and moves the current level on (its script, or the outcome)
-// by chapter, level and level stage.
+// hidden, and at its end restores them and hands the end to the active level's script.
 #pragma once
 #include <vector>
 

@@ -57,6 +57,60 @@ void LevelScript::RunCutScene(int number) {
         director->StartCutScene(number);
 }
 
+void LevelScript::StartCountdown(float seconds) {
+    GameManager* m = Manager();
+    if (!m) return;
+    m->countdownListener = engine::Ref<engine::Component>(this);
+    StartSequence(m->_StartTimer(seconds));
+}
+
+void LevelScript::OnCutsceneEnded(GameManager& manager) {
+    for (const CutsceneEndRow& row : Rows().cutsceneEnds) {
+        if (row.stage != kAnyStage && row.stage != manager.levelStage) continue;
+        if (row.newStage != kKeepStage) manager.levelStage = row.newStage;
+        row.action(*this, manager);
+        return;
+    }
+}
+
+bool LevelScript::CutsceneEndCompletes(int stage) const {
+    for (const CutsceneEndRow& row : Rows().cutsceneEnds)
+        if (row.stage == kAnyStage || row.stage == stage) return row.action == &CompleteLevel<>;
+    return false;
+}
+
+void LevelScript::OnDestinationEntered(GameManager& manager, TriggerEventsController& zones) {
+    for (const DestinationRow& row : Rows().destinations) {
+        if (row.stage != kAnyStage && row.stage != manager.levelStage) continue;
+        if (row.newStage != kKeepStage) manager.levelStage = row.newStage;
+        row.action(*this, manager, zones);
+        return;
+    }
+}
+
+bool LevelScript::OnItemUsed(GameManager& manager, RaycastController& lookAt, engine::GameObject& item) {
+    for (const ItemRow& row : Rows().items) {
+        if (item.tag != row.tag) continue;
+        row.action(*this, manager, lookAt, item);
+        return true;
+    }
+    return false;
+}
+
+LevelScript* ActiveLevelScript(const GameManager& manager, std::string_view caller) {
+    const std::vector<engine::ObjectRef>* roots = manager.currentMode == 0   ? &manager.mode1Levels
+                                                  : manager.currentMode == 1 ? &manager.mode2Levels
+                                                                             : nullptr;
+    const int level = manager.currentLevel;
+    engine::GameObject* root =
+        roots && level >= 0 && level < static_cast<int>(roots->size()) ? (*roots)[level].get() : nullptr;
+    LevelScript* script = root ? root->FindInTree<LevelScript>() : nullptr;
+    if (!script && !caller.empty())
+        engine::DefaultLog().Error(std::string(caller) + ": level " + std::to_string(level + 1) + " of chapter " +
+                                   std::to_string(manager.currentMode + 1) + " has no level script");
+    return script;
+}
+
 void LevelScript::EnableTorch(bool on) {
     if (GameManager* m = Manager()) m->EnableTorch(on);
 }

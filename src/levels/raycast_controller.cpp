@@ -1,25 +1,13 @@
-// The look-at interaction: what the ray rests on decides which button is offered, and the item table
-// decides what using an item does in each level.
+// The look-at interaction: what the ray rests on decides which button is offered; using an item
+// goes to the active level's script.
 #include "raycast_controller.h"
 
 #include <string>
 
 #include "game_object.h"
 #include "gameplay/gameplay_sound_controller.h"
-#include "levels/chapter1/level10_controller.h"
-#include "levels/chapter1/level2_controller.h"
-#include "levels/chapter1/level3_controller.h"
-#include "levels/chapter1/level4_controller.h"
-#include "levels/chapter1/level5_controller.h"
-#include "levels/chapter1/level6_controller.h"
-#include "levels/chapter1/level9_controller.h"
-#include "levels/chapter2/level10_mode2_controller.h"
-#include "levels/chapter2/level1_mode2_controller.h"
-#include "levels/chapter2/level6_mode2_controller.h"
-#include "levels/chapter2/level7_mode2_controller.h"
-#include "levels/chapter2/level9_mode2_controller.h"
 #include "levels/door_controller.h"
-#include "levels/script_calls.h"
+#include "levels/level_script.h"
 #include "log.h"
 #include "required_refs.h"
 #include "world.h"
@@ -28,10 +16,6 @@ namespace {
 constexpr const char* kOwner = "RaycastController";
 
 void Error(const std::string& what) { engine::DefaultLog().Error(std::string(kOwner) + ": " + what); }
-
-void PlayWall(const engine::Ref<engine::Tween>& wall, const char* owner) {
-    if (engine::Tween* t = TARGET_OR_REPORT(owner, wall)) t->Play();
-}
 }  // namespace
 
 void RaycastController::OnFirstFrame() {
@@ -86,97 +70,8 @@ void RaycastController::Pickup() {
 }
 
 bool RaycastController::UseItem(GameManager& manager, engine::GameObject& item) {
-    using levels::CallScript;
-    using levels::FindScript;
-    using Self = RaycastController;
-    // One row of the item table: in this chapter and level, an item with this tag does this.
-    struct Row {
-        int chapter, level;
-        const char* tag;
-        void (*action)(Self&, GameManager&, engine::GameObject&);
-    };
-    static const Row kRows[] = {
-        {0, 1, "Torch",
-         [](Self&, GameManager&, engine::GameObject& item) {
-             item.SetOn(false);
-             CallScript<Level2Controller>(kOwner, &Level2Controller::TurnOffLights);
-         }},
-        {0, 2, "Axe",
-         [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetOn(false);
-             self.ResetRayCastSystem();
-             CallScript<Level3Controller>(kOwner, &Level3Controller::StartCutScene);
-             self.allowDoorSystem = false;
-         }},
-        {0, 2, "DoorTriggerlvl3",
-         [](Self& self, GameManager& m, engine::GameObject&) {
-             if (auto* level = FindScript<Level3Controller>(kOwner)) {
-                 engine::SetOnOrReport(level->axeBtn, true, "Level3Controller", "axeBtn");
-             }
-             m.allowRaycast = false;
-             engine::SetOnOrReport(self.rayCastActionButton, false, kOwner, "rayCastActionButton");
-         }},
-        {0, 3, "HideTriggerlvl4",
-         [](Self&, GameManager&, engine::GameObject&) {
-             CallScript<Level4Controller>(kOwner, &Level4Controller::StartCutScene);
-         }},
-        {0, 4, "BoxTriggerlvl5",
-         [](Self&, GameManager&, engine::GameObject&) {
-             CallScript<Level5Controller>(kOwner, &Level5Controller::StartEndCutscene);
-         }},
-        {0, 5, "Axe",
-         [](Self& self, GameManager&, engine::GameObject&) {
-             CallScript<Level6Controller>(kOwner, &Level6Controller::StartLevel);
-             self.ResetRayCastSystem();
-         }},
-        {0, 8, "PhoneTriggerlvl9",
-         [](Self& self, GameManager&, engine::GameObject&) {
-             CallScript<Level9Controller>(kOwner, &Level9Controller::StartCutScene);
-             self.ResetRayCastSystem();
-         }},
-        {0, 9, "ObjectsTriggerlvl10",
-         [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetOn(false);
-             CallScript<Level10Controller>(kOwner, &Level10Controller::ObjectsPickup);
-             self.ResetRayCastSystem();
-         }},
-        {1, 0, "Bat",
-         [](Self&, GameManager&, engine::GameObject& bat) {
-             if (auto* level = FindScript<Level1Mode2Controller>(kOwner)) level->KillBat(engine::ObjectRef(&bat));
-         }},
-        {1, 5, "DoorTriggerlvl6M2",
-         [](Self& self, GameManager&, engine::GameObject&) {
-             if (auto* level = FindScript<Level6Mode2Controller>(kOwner)) self.StartSequence(level->LevelEnd());
-         }},
-        {1, 5, "WallTriggerlvl6M2",
-         [](Self&, GameManager&, engine::GameObject&) {
-             if (auto* level = FindScript<Level6Mode2Controller>(kOwner)) PlayWall(level->wall, "Level6Mode2Controller");
-         }},
-        {1, 6, "ObjectsTriggerlvl7M2",
-         [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetOn(false);
-             CallScript<Level7Mode2Controller>(kOwner, &Level7Mode2Controller::ObjectsPickup);
-             self.ResetRayCastSystem();
-         }},
-        // Level 9 of chapter two reuses the wall tag of its level 6.
-        {1, 8, "WallTriggerlvl6M2",
-         [](Self&, GameManager&, engine::GameObject&) {
-             if (auto* level = FindScript<Level9Mode2Controller>(kOwner)) PlayWall(level->wall, "Level9Mode2Controller");
-         }},
-        {1, 9, "KeyTriggerlvl10M2",
-         [](Self& self, GameManager&, engine::GameObject& item) {
-             item.SetOn(false);
-             CallScript<Level10Mode2Controller>(kOwner, &Level10Mode2Controller::EnableSecondDestination);
-             self.ResetRayCastSystem();
-         }},
-    };
-
-    for (const Row& row : kRows) {
-        if (row.chapter != manager.currentMode || row.level != manager.currentLevel || item.tag != row.tag) continue;
-        row.action(*this, manager, item);
-        return true;
-    }
-    return false;
+    LevelScript* level = ActiveLevelScript(manager, kOwner);
+    return level && level->OnItemUsed(manager, *this, item);
 }
 
 void RaycastController::DoorBtnPressed() {

@@ -1,6 +1,6 @@
 // The look-at interaction on the player's view: a short ray every frame offers the action button on
-// items and the door button on doors; the action button uses the targeted item by chapter, level
-// and the item's tag, the door button opens or closes the targeted door.
+// items and the door button on doors; the action button hands the targeted item to the active level's
+// script, the door button opens or closes the targeted door.
 #pragma once
 #include <optional>
 
@@ -29,13 +29,13 @@ public:
     void OnFrame() override;
 
     void Pickup();          // the action button
+    void ResetRayCastSystem();  // forget the targets and hide both buttons
     void DoorBtnPressed();  // the door button
 
     static void Describe(engine::TypeBuilder<RaycastController>& t);
 
 private:
     void LookAtStep(GameManager& manager);
-    void ResetRayCastSystem();
-    // The item table on the manager's chapter and level and the item's tag; false when no row applies.
+    // The active level's answer to the item; false when it has no use for it.
     bool UseItem(GameManager& manager, engine::GameObject& item);
 };

@@ -1,5 +1,5 @@
-// How the three dispatchers (cutscene end, destination entry, item use) reach the current level's
-// script: through the script's own Instance, with one error line when the scene does not hold it.
+// How level code reaches another controller or script of the scene: through its Instance, with
+// one error line naming the caller when the scene does not hold it.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
-// On the player: entering a destination volume plays the destination sound and moves the current
-// level on by chapter, level and level stage; entering an interaction volume (layer 9) remembers it
+// On the player: entering a destination volume plays the destination sound and hands the entry to
+// the active level's script; entering an interaction volume (layer 9) remembers it
 // for the vehicle interaction.
 #pragma once
 #include "audio_source.h"

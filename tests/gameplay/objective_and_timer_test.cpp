@@ -120,15 +120,33 @@ TEST_F(CountdownTest, ReachingOneSecondOpensTheGetMoreTimePanelWithTimeFrozen) {
     EXPECT_EQ(w().timeScale, 0.0f);
 }
 
-TEST_F(CountdownTest, InLevelIndexTwoRunningOutGoesToThatLevelsCutsceneInsteadOfThePanel) {
-    Start(0, 2);  // the fixture's level roots carry no level script
-    gm()->StartSequence(gm()->_StartTimer(2));
-    Run(1.0f);
-    EXPECT_EQ(Text("TimerText"), "0:01");
-    EXPECT_FALSE(Active("TimeWarningPanel"));
-    EXPECT_EQ(w().timeScale, 1.0f);
-    ASSERT_EQ(log_.errors.size(), 1u);  // the missing script is reported, not crashed on
-    EXPECT_TRUE(log_.HasError("Level3Controller"));
+// A level that listens to the countdown: it may take the last second itself.
+class LastSecondProbe : public engine::Component, public CountdownListener {
+public:
+    bool answers = false;
+    int heard = 0;
+    bool OnCountdownLastSecond() override {
+        ++heard;
+        return answers;
+    }
+    static void Describe(engine::TypeBuilder<LastSecondProbe>&) {}
+};
+ENGINE_COMPONENT(LastSecondProbe)
+
+TEST_F(CountdownTest, TheListeningLevelHearsTheLastSecondAndTheManagerOffersMoreTimeUnlessItAnswers) {
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the level answers" : "the level lets it pass");
+        Start(0, 2);
+        auto* level = w().CreateObject("Level")->Add<LastSecondProbe>();
+        level->answers = answers;
+        gm()->countdownListener = engine::Ref<engine::Component>(level);
+        gm()->StartSequence(gm()->_StartTimer(2));
+        Run(1.0f);
+        EXPECT_EQ(Text("TimerText"), "0:01");
+        EXPECT_EQ(level->heard, 1);
+        EXPECT_EQ(Active("TimeWarningPanel"), !answers);
+        EXPECT_EQ(w().timeScale, answers ? 1.0f : 0.0f);
+    }
 }
 
 TEST_F(CountdownTest, AFractionalStartNeverOpensThePanel) {

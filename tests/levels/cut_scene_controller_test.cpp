@@ -124,7 +124,7 @@ TEST_F(CutSceneControllerTest, TheEndOfACutsceneActsByChapterLevelAndStage) {
     }
 }
 
-TEST_F(CutSceneControllerTest, AMissingLevelScriptCostsOneErrorLineAndTheStageStillMoves) {
+TEST_F(CutSceneControllerTest, ALevelWithoutItsScriptCostsOneErrorLineAndTheEndOnlyRestoresThePlayer) {
     LevelScene scene;
     scene.chapter = 0;
     scene.level = 0;
@@ -132,8 +132,8 @@ TEST_F(CutSceneControllerTest, AMissingLevelScriptCostsOneErrorLineAndTheStageSt
     scene.rootComponents = "";  // the level's root has lost its script
     Start(scene);
     CutSceneController::Instance()->EndCutScene();
-    EXPECT_EQ(gm().levelStage, 1);
-    EXPECT_TRUE(log_.HasError("CutSceneController: the scene has no active Level1Controller"));
+    EXPECT_EQ(gm().levelStage, 0);  // the stage is the level's to move
+    EXPECT_TRUE(log_.HasError("CutSceneController: level 1 of chapter 1 has no level script"));
     EXPECT_TRUE(Active("Player"));
 }
 

@@ -162,7 +162,7 @@ TEST_F(TriggerEventsTest, AnInteractionVolumeIsRememberedAfterLeavingAndMayAlsoB
     EXPECT_TRUE(gm().missionEnded);  // the last level of chapter one ends at any destination
 }
 
-TEST_F(TriggerEventsTest, AMissingScriptOrSoundCostsAnErrorLineAndTheStageStillMoves) {
+TEST_F(TriggerEventsTest, AMissingScriptOrSoundCostsAnErrorLineEach) {
     LevelScene scene;
     scene.chapter = 0;
     scene.level = 6;
@@ -171,9 +171,9 @@ TEST_F(TriggerEventsTest, AMissingScriptOrSoundCostsAnErrorLineAndTheStageStillM
     Start(scene);
     TriggerEventsController::Instance()->destinationSoundEffect.reset();
     EnterZone();
-    EXPECT_EQ(gm().levelStage, 1);
+    EXPECT_EQ(gm().levelStage, 0);  // the stage is the level's to move
     EXPECT_TRUE(log_.HasError("TriggerEventsController: destinationSoundEffect is not set"));
-    EXPECT_TRUE(log_.HasError("TriggerEventsController: the scene has no active Level7Controller"));
+    EXPECT_TRUE(log_.HasError("TriggerEventsController: level 7 of chapter 1 has no level script"));
 }
 
 }  // namespace

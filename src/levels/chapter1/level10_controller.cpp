@@ -1,6 +1,7 @@
 // Chapter one, level 10: the objects hunt. The level stage is not used.
 #include "level10_controller.h"
 
+#include "levels/raycast_controller.h"
 void Level10Controller::OnFirstFrame() {
     TakeGameManager();
     PlacePlayer(0);
@@ -23,6 +24,19 @@ void Level10Controller::EnableDoors() {
     ShowDestination(0, false);
     ShowDestination(1, true);
     SetDoorsLocked(disableDoors, false, "disableDoors");
+}
+
+LevelRows Level10Controller::Rows() const {
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const ItemRow kItems[] = {
+        {"ObjectsTriggerlvl10",
+         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject& item) {
+             item.SetOn(false);
+             static_cast<Level10Controller&>(level).ObjectsPickup();
+             lookAt.ResetRayCastSystem();
+         }},
+    };
+    return {{}, kDestinations, kItems};
 }
 
 void Level10Controller::Describe(engine::TypeBuilder<Level10Controller>& t) {

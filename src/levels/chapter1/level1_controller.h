@@ -15,4 +15,7 @@ public:
     void PlayEndCutscene();        // the second destination reached
 
     static void Describe(engine::TypeBuilder<Level1Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

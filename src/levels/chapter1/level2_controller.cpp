@@ -27,6 +27,19 @@ void Level2Controller::PlayCutScene() {
     RunCutScene(2);
 }
 
+LevelRows Level2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level2Controller::PlayCutScene>}};
+    static const ItemRow kItems[] = {
+        {"Torch",
+         [](LevelScript& level, GameManager&, RaycastController&, engine::GameObject& item) {
+             item.SetOn(false);
+             static_cast<Level2Controller&>(level).TurnOffLights();
+         }},
+    };
+    return {kCutsceneEnds, kDestinations, kItems};
+}
+
 void Level2Controller::Describe(engine::TypeBuilder<Level2Controller>& t) {
     DescribeCommon(t);
     t.field("torchBtn", &Level2Controller::torchBtn)

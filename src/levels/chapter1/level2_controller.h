@@ -20,4 +20,7 @@ public:
     void PlayCutScene();   // any destination reached
 
     static void Describe(engine::TypeBuilder<Level2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

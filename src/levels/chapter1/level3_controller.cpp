@@ -1,6 +1,7 @@
 // Chapter one, level 3. Stages: 0 before the axe, 1 the countdown running.
 #include "level3_controller.h"
 
+#include "levels/raycast_controller.h"
 #include "game_object.h"
 #include "mesh_burst.h"
 #include "world.h"
@@ -20,8 +21,7 @@ void Level3Controller::StartCutScene() {
 }
 
 void Level3Controller::EndCutScene() {
-    // The countdown belongs to this script, so it ends with the level.
-    if (GameManager* m = Manager()) StartSequence(m->_StartTimer(kCountdownSeconds));
+    StartCountdown(kCountdownSeconds);
     ShowDestination(1, true);
     SET_ON_OR_REPORT(typeName(), doorTrigger, true);
 }
@@ -39,6 +39,35 @@ void Level3Controller::BreakDoor() {
 }
 
 void Level3Controller::StartCutScene2() { RunCutScene(4); }
+
+bool Level3Controller::OnCountdownLastSecond() {
+    StartCutScene2();
+    return true;
+}
+
+LevelRows Level3Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {
+        {0, 1, Do<&Level3Controller::EndCutScene>},
+        {1, kKeepStage, FailLevel},
+    };
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const ItemRow kItems[] = {
+        {"Axe",
+         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject& item) {
+             item.SetOn(false);
+             lookAt.ResetRayCastSystem();
+             static_cast<Level3Controller&>(level).StartCutScene();
+             lookAt.allowDoorSystem = false;
+         }},
+        {"DoorTriggerlvl3",
+         [](LevelScript& level, GameManager& m, RaycastController& lookAt, engine::GameObject&) {
+             engine::SetOnOrReport(static_cast<Level3Controller&>(level).axeBtn, true, "Level3Controller", "axeBtn");
+             m.allowRaycast = false;
+             engine::SetOnOrReport(lookAt.rayCastActionButton, false, "RaycastController", "rayCastActionButton");
+         }},
+    };
+    return {kCutsceneEnds, kDestinations, kItems};
+}
 
 void Level3Controller::Describe(engine::TypeBuilder<Level3Controller>& t) {
     DescribeCommon(t);

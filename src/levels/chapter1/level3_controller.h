@@ -20,6 +20,10 @@ public:
     void EndCutScene();     // the axe cutscene ended: the countdown starts
     void BreakDoor();       // the axe button
     void StartCutScene2();  // the countdown's last second
+    bool OnCountdownLastSecond() override;  // the losing cutscene instead of more time
 
     static void Describe(engine::TypeBuilder<Level3Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -10,13 +10,22 @@ void Level4Controller::StartLevel() {
     WriteObjective();
     PlacePlayer(0);
     // The countdown belongs to this script, so it ends with the level.
-    if (GameManager* m = Manager()) StartSequence(m->_StartTimer(kCountdownSeconds));
+    StartCountdown(kCountdownSeconds);
     ShowDestination(0, true);
 }
 
 void Level4Controller::StartCutScene() {
     ShowDestination(0, false);
     RunCutScene(6);
+}
+
+LevelRows Level4Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {
+        {0, 1, Do<&Level4Controller::StartLevel>},
+        {1, kKeepStage, CompleteLevel},
+    };
+    static const ItemRow kItems[] = {{"HideTriggerlvl4", Do<&Level4Controller::StartCutScene>}};
+    return {kCutsceneEnds, {}, kItems};
 }
 
 void Level4Controller::Describe(engine::TypeBuilder<Level4Controller>& t) {

@@ -16,4 +16,7 @@ public:
     void StartCutScene();  // the hiding place was used
 
     static void Describe(engine::TypeBuilder<Level4Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

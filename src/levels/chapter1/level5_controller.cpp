@@ -18,6 +18,15 @@ void Level5Controller::StartEndCutscene() {
     RunCutScene(8);
 }
 
+LevelRows Level5Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {
+        {0, 1, Do<&Level5Controller::StartLevel>},
+        {1, kKeepStage, CompleteLevel},
+    };
+    static const ItemRow kItems[] = {{"BoxTriggerlvl5", Do<&Level5Controller::StartEndCutscene>}};
+    return {kCutsceneEnds, {}, kItems};
+}
+
 void Level5Controller::Describe(engine::TypeBuilder<Level5Controller>& t) {
     DescribeCommon(t);
     t.op("StartLevel", &Level5Controller::StartLevel).op("StartEndCutscene", &Level5Controller::StartEndCutscene);

@@ -14,4 +14,7 @@ public:
     void StartEndCutscene();  // the box was used
 
     static void Describe(engine::TypeBuilder<Level5Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

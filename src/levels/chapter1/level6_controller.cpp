@@ -1,6 +1,7 @@
 // Chapter one, level 6: the axe fight. No cutscene; the level stage is not used.
 #include "level6_controller.h"
 
+#include "levels/raycast_controller.h"
 #include "gameplay/ghost_girl_controller.h"
 #include "gameplay/player_controllers.h"
 #include "levels/script_calls.h"
@@ -24,6 +25,17 @@ void Level6Controller::StartLevel() {
     }
     // Looked up after she is shown: the search only finds active controllers.
     if (GhostGirlController* g = levels::FindScript<GhostGirlController>(typeName())) g->EnableHealth();
+}
+
+LevelRows Level6Controller::Rows() const {
+    static const ItemRow kItems[] = {
+        {"Axe",
+         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject&) {
+             static_cast<Level6Controller&>(level).StartLevel();
+             lookAt.ResetRayCastSystem();
+         }},
+    };
+    return {{}, {}, kItems};
 }
 
 void Level6Controller::Describe(engine::TypeBuilder<Level6Controller>& t) {

@@ -15,4 +15,7 @@ public:
     void StartLevel();  // the axe was taken up
 
     static void Describe(engine::TypeBuilder<Level6Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

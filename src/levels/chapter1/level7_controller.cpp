@@ -1,6 +1,7 @@
 // Chapter one, level 7. Stages: 0 going to dest 0, 1 going to dest 1.
 #include "level7_controller.h"
 
+#include "levels/trigger_events_controller.h"
 void Level7Controller::OnFirstFrame() {
     TakeGameManager();
     PlacePlayer(0);
@@ -25,6 +26,19 @@ engine::Sequence Level7Controller::DisappearFriend() {
 void Level7Controller::EndCutScene() {
     ShowDestination(1, false);
     RunCutScene(9);
+}
+
+LevelRows Level7Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const DestinationRow kDestinations[] = {
+        // Run on the trigger zones, so it is not stopped by anything that happens to the level's root.
+        {0, 1,
+         [](LevelScript& level, GameManager&, TriggerEventsController& zones) {
+             zones.StartSequence(static_cast<Level7Controller&>(level).DisappearFriend());
+         }},
+        {1, kKeepStage, Do<&Level7Controller::EndCutScene>},
+    };
+    return {kCutsceneEnds, kDestinations, {}};
 }
 
 void Level7Controller::Describe(engine::TypeBuilder<Level7Controller>& t) {

@@ -22,4 +22,7 @@ public:
     void EndCutScene();  // the second destination reached
 
     static void Describe(engine::TypeBuilder<Level7Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -18,6 +18,15 @@ void Level8Controller::EndCutScene() {
     RunCutScene(11);
 }
 
+LevelRows Level8Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {
+        {0, 1, Do<&Level8Controller::StartLevel>},
+        {1, kKeepStage, CompleteLevel},
+    };
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level8Controller::EndCutScene>}};
+    return {kCutsceneEnds, kDestinations, {}};
+}
+
 void Level8Controller::Describe(engine::TypeBuilder<Level8Controller>& t) {
     DescribeCommon(t);
     t.op("StartLevel", &Level8Controller::StartLevel).op("EndCutScene", &Level8Controller::EndCutScene);

@@ -13,4 +13,7 @@ public:
     void EndCutScene();  // the destination reached
 
     static void Describe(engine::TypeBuilder<Level8Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

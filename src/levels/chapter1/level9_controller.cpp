@@ -1,6 +1,7 @@
 // Chapter one, level 9: the phone. The level stage is not used.
 #include "level9_controller.h"
 
+#include "levels/raycast_controller.h"
 void Level9Controller::OnFirstFrame() {
     TakeGameManager();
     PlacePlayer(0);
@@ -18,6 +19,18 @@ void Level9Controller::StartCutScene() {
     // The scene starts the ringing; the script only stops it.
     if (engine::AudioSource* ringing = TARGET_OR_REPORT(typeName(), phoneRinging)) ringing->Stop();
     RunCutScene(12);
+}
+
+LevelRows Level9Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const ItemRow kItems[] = {
+        {"PhoneTriggerlvl9",
+         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject&) {
+             static_cast<Level9Controller&>(level).StartCutScene();
+             lookAt.ResetRayCastSystem();
+         }},
+    };
+    return {kCutsceneEnds, {}, kItems};
 }
 
 void Level9Controller::Describe(engine::TypeBuilder<Level9Controller>& t) {

@@ -23,4 +23,7 @@ public:
 
 private:
     void DisableDoors();
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -1,6 +1,7 @@
 // Chapter two, level 10: the key against a one-minute countdown. The level stage is not used.
 #include "level10_mode2_controller.h"
 
+#include "levels/raycast_controller.h"
 void Level10Mode2Controller::OnFirstFrame() {
     TakeGameManager();
     WriteObjective();
@@ -9,7 +10,7 @@ void Level10Mode2Controller::OnFirstFrame() {
     ShowDestination(0, true);
     ShowDestination(1, false);
     // The countdown belongs to this script, so it ends with the level.
-    if (GameManager* m = Manager()) StartSequence(m->_StartTimer(kCountdownSeconds));
+    StartCountdown(kCountdownSeconds);
 }
 
 void Level10Mode2Controller::EnableSecondDestination() {
@@ -20,6 +21,20 @@ void Level10Mode2Controller::EnableSecondDestination() {
 void Level10Mode2Controller::StartCutScene() {
     ShowDestination(1, false);
     RunCutScene(21);
+}
+
+LevelRows Level10Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level10Mode2Controller::StartCutScene>}};
+    static const ItemRow kItems[] = {
+        {"KeyTriggerlvl10M2",
+         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject& item) {
+             item.SetOn(false);
+             static_cast<Level10Mode2Controller&>(level).EnableSecondDestination();
+             lookAt.ResetRayCastSystem();
+         }},
+    };
+    return {kCutsceneEnds, kDestinations, kItems};
 }
 
 void Level10Mode2Controller::Describe(engine::TypeBuilder<Level10Mode2Controller>& t) {

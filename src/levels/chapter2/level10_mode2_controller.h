@@ -16,4 +16,7 @@ public:
     void StartCutScene();            // any destination reached
 
     static void Describe(engine::TypeBuilder<Level10Mode2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -60,6 +60,17 @@ void Level1Mode2Controller::DamagePlayer(engine::ObjectRef batObject) {
     world().Destroy(biter);
 }
 
+LevelRows Level1Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, Do<&Level1Mode2Controller::StartLevel>}};
+    static const ItemRow kItems[] = {
+        {"Bat",
+         [](LevelScript& level, GameManager&, RaycastController&, engine::GameObject& bat) {
+             static_cast<Level1Mode2Controller&>(level).KillBat(engine::ObjectRef(&bat));
+         }},
+    };
+    return {kCutsceneEnds, {}, kItems};
+}
+
 void Level1Mode2Controller::Describe(engine::TypeBuilder<Level1Mode2Controller>& t) {
     DescribeCommon(t);
     t.field("pickupImg", &Level1Mode2Controller::pickupImg)

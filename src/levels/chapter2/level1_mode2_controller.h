@@ -29,4 +29,7 @@ public:
     void DamagePlayer(engine::ObjectRef batObject);  // a bat reached the player
 
     static void Describe(engine::TypeBuilder<Level1Mode2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -18,6 +18,11 @@ void Level2Mode2Controller::StartLevel() {
     WriteObjective();
 }
 
+LevelRows Level2Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, Do<&Level2Mode2Controller::StartLevel>}};
+    return {kCutsceneEnds, {}, {}};
+}
+
 void Level2Mode2Controller::Describe(engine::TypeBuilder<Level2Mode2Controller>& t) {
     DescribeCommon(t);
     t.field("cutSceneCharacter", &Level2Mode2Controller::cutSceneCharacter)

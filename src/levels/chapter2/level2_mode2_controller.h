@@ -17,4 +17,7 @@ public:
     void StartLevel();  // end of the opening cutscene
 
     static void Describe(engine::TypeBuilder<Level2Mode2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -19,6 +19,15 @@ void Level3Mode2Controller::DisplayQuestionPanel() { SET_ON_OR_REPORT(typeName()
 // The panel stays up: the closing cutscene plays over it.
 void Level3Mode2Controller::EndLevelCutScene() { RunCutScene(16); }
 
+LevelRows Level3Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {
+        {0, 1, Do<&Level3Mode2Controller::DisplayQuestionPanel>},
+        {1, kKeepStage, CompleteLevel},
+    };
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level3Mode2Controller::FirstCutScene>}};
+    return {kCutsceneEnds, kDestinations, {}};
+}
+
 void Level3Mode2Controller::Describe(engine::TypeBuilder<Level3Mode2Controller>& t) {
     DescribeCommon(t);
     t.field("askQPanel", &Level3Mode2Controller::askQPanel)

@@ -17,4 +17,7 @@ public:
     void EndLevelCutScene();      // called by the question panel
 
     static void Describe(engine::TypeBuilder<Level3Mode2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

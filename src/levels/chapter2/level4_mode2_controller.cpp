@@ -13,6 +13,12 @@ void Level4Mode2Controller::StartCutScene() {
     RunCutScene(17);
 }
 
+LevelRows Level4Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level4Mode2Controller::StartCutScene>}};
+    return {kCutsceneEnds, kDestinations, {}};
+}
+
 void Level4Mode2Controller::Describe(engine::TypeBuilder<Level4Mode2Controller>& t) {
     DescribeCommon(t);
     t.op("StartCutScene", &Level4Mode2Controller::StartCutScene);

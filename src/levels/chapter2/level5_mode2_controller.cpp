@@ -21,6 +21,12 @@ void Level5Mode2Controller::EndCutScene() {
     RunCutScene(18);
 }
 
+LevelRows Level5Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level5Mode2Controller::DisplayQuestionPanel>}};
+    return {kCutsceneEnds, kDestinations, {}};
+}
+
 void Level5Mode2Controller::Describe(engine::TypeBuilder<Level5Mode2Controller>& t) {
     DescribeCommon(t);
     t.field("qAskPanel", &Level5Mode2Controller::qAskPanel)

@@ -16,4 +16,7 @@ public:
     void EndCutScene();           // called by the question panel
 
     static void Describe(engine::TypeBuilder<Level5Mode2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

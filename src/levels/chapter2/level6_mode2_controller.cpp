@@ -1,6 +1,7 @@
 // Chapter two, level 6: the wall and the door that ends the level. The level stage is not used.
 #include "level6_mode2_controller.h"
 
+#include "levels/raycast_controller.h"
 void Level6Mode2Controller::OnFirstFrame() {
     TakeGameManager();
     WriteObjective();
@@ -28,6 +29,17 @@ engine::Sequence Level6Mode2Controller::LevelEnd() {
 
 void Level6Mode2Controller::PushWall() {
     if (engine::Tween* w = TARGET_OR_REPORT(typeName(), wall)) w->Play();
+}
+
+LevelRows Level6Mode2Controller::Rows() const {
+    static const ItemRow kItems[] = {
+        {"DoorTriggerlvl6M2",
+         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject&) {
+             lookAt.StartSequence(static_cast<Level6Mode2Controller&>(level).LevelEnd());
+         }},
+        {"WallTriggerlvl6M2", Do<&Level6Mode2Controller::PushWall>},
+    };
+    return {{}, {}, kItems};
 }
 
 void Level6Mode2Controller::Describe(engine::TypeBuilder<Level6Mode2Controller>& t) {

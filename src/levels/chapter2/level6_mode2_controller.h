@@ -30,4 +30,7 @@ public:
 
 private:
     void DisableDoors();
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -26,4 +26,7 @@ public:
 
 private:
     void DisableDoors();
+
+protected:
+    LevelRows Rows() const override;
 };

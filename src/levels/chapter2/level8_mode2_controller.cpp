@@ -13,6 +13,12 @@ void Level8Mode2Controller::StartCutScene() {
     RunCutScene(19);
 }
 
+LevelRows Level8Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level8Mode2Controller::StartCutScene>}};
+    return {kCutsceneEnds, kDestinations, {}};
+}
+
 void Level8Mode2Controller::Describe(engine::TypeBuilder<Level8Mode2Controller>& t) {
     DescribeCommon(t);
     t.op("StartCutScene", &Level8Mode2Controller::StartCutScene);

@@ -12,4 +12,7 @@ public:
     void StartCutScene();  // any destination reached
 
     static void Describe(engine::TypeBuilder<Level8Mode2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };

@@ -26,6 +26,14 @@ void Level9Mode2Controller::PushWall() {
     if (engine::Tween* w = TARGET_OR_REPORT(typeName(), wall)) w->Play();
 }
 
+LevelRows Level9Mode2Controller::Rows() const {
+    static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
+    static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level9Mode2Controller::StartCutScene>}};
+    // This level's wall answers to the tag of chapter two's level 6.
+    static const ItemRow kItems[] = {{"WallTriggerlvl6M2", Do<&Level9Mode2Controller::PushWall>}};
+    return {kCutsceneEnds, kDestinations, kItems};
+}
+
 void Level9Mode2Controller::Describe(engine::TypeBuilder<Level9Mode2Controller>& t) {
     DescribeCommon(t);
     t.field("wall", &Level9Mode2Controller::wall)

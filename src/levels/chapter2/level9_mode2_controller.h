@@ -21,4 +21,7 @@ public:
     void PushWall();
 
     static void Describe(engine::TypeBuilder<Level9Mode2Controller>& t);
+
+protected:
+    LevelRows Rows() const override;
 };
