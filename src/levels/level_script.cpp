@@ -10,6 +10,7 @@
 #include "game_object.h"
 #include "gameplay/gameplay_sound_controller.h"
 #include "gameplay/player_controllers.h"
+#include "levels/raycast_controller.h"
 #include "levels/script_calls.h"
 #include "log.h"
 #include "required_refs.h"
@@ -96,6 +97,8 @@ bool LevelScript::OnItemUsed(GameManager& manager, RaycastController& lookAt, en
     }
     return false;
 }
+
+void ForgetLookAtTarget(RaycastController& lookAt) { lookAt.ResetRayCastSystem(); }
 
 LevelScript* ActiveLevelScript(const GameManager& manager, std::string_view caller) {
     const std::vector<engine::ObjectRef>* roots = manager.currentMode == 0   ? &manager.mode1Levels

@@ -52,6 +52,14 @@ template <class C> struct StepOwner<void (C::*)()> { using type = C; };
 template <auto Step, class... Event> void Do(LevelScript& level, Event&...) {
     (static_cast<typename StepOwner<decltype(Step)>::type&>(level).*Step)();
 }
+// An item taken away by one of the level's steps: the item goes, the step runs, the look-at forgets it.
+void ForgetLookAtTarget(RaycastController& lookAt);
+template <auto Step>
+void TakeItemThen(LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject& item) {
+    item.SetOn(false);
+    Do<Step>(level);
+    ForgetLookAtTarget(lookAt);
+}
 template <class... Event> void CompleteLevel(LevelScript&, GameManager& manager, Event&...) { manager.LevelCompleted(); }
 template <class... Event> void FailLevel(LevelScript&, GameManager& manager, Event&...) { manager.LevelFailed(); }
 

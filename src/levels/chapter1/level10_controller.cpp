@@ -1,7 +1,6 @@
 // Chapter one, level 10: the objects hunt. The level stage is not used.
 #include "level10_controller.h"
 
-#include "levels/raycast_controller.h"
 void Level10Controller::OnFirstFrame() {
     TakeGameManager();
     PlacePlayer(0);
@@ -28,14 +27,7 @@ void Level10Controller::EnableDoors() {
 
 LevelRows Level10Controller::Rows() const {
     static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, CompleteLevel}};
-    static const ItemRow kItems[] = {
-        {"ObjectsTriggerlvl10",
-         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject& item) {
-             item.SetOn(false);
-             static_cast<Level10Controller&>(level).ObjectsPickup();
-             lookAt.ResetRayCastSystem();
-         }},
-    };
+    static const ItemRow kItems[] = {{"ObjectsTriggerlvl10", TakeItemThen<&Level10Controller::ObjectsPickup>}};
     return {{}, kDestinations, kItems};
 }
 

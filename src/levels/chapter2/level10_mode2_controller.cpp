@@ -1,7 +1,6 @@
 // Chapter two, level 10: the key against a one-minute countdown. The level stage is not used.
 #include "level10_mode2_controller.h"
 
-#include "levels/raycast_controller.h"
 void Level10Mode2Controller::OnFirstFrame() {
     TakeGameManager();
     WriteObjective();
@@ -26,14 +25,7 @@ void Level10Mode2Controller::StartCutScene() {
 LevelRows Level10Mode2Controller::Rows() const {
     static const CutsceneEndRow kCutsceneEnds[] = {{kAnyStage, kKeepStage, CompleteLevel}};
     static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, Do<&Level10Mode2Controller::StartCutScene>}};
-    static const ItemRow kItems[] = {
-        {"KeyTriggerlvl10M2",
-         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject& item) {
-             item.SetOn(false);
-             static_cast<Level10Mode2Controller&>(level).EnableSecondDestination();
-             lookAt.ResetRayCastSystem();
-         }},
-    };
+    static const ItemRow kItems[] = {{"KeyTriggerlvl10M2", TakeItemThen<&Level10Mode2Controller::EnableSecondDestination>}};
     return {kCutsceneEnds, kDestinations, kItems};
 }
 

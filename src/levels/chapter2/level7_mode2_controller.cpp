@@ -1,7 +1,6 @@
 // Chapter two, level 7: the objects hunt, with chapter one's counter. The level stage is not used.
 #include "level7_mode2_controller.h"
 
-#include "levels/raycast_controller.h"
 void Level7Mode2Controller::OnFirstFrame() {
     TakeGameManager();
     PlacePlayer(0);
@@ -28,14 +27,7 @@ void Level7Mode2Controller::EnableDoors() { SetDoorsLocked(disableDoors, false, 
 
 LevelRows Level7Mode2Controller::Rows() const {
     static const DestinationRow kDestinations[] = {{kAnyStage, kKeepStage, CompleteLevel}};
-    static const ItemRow kItems[] = {
-        {"ObjectsTriggerlvl7M2",
-         [](LevelScript& level, GameManager&, RaycastController& lookAt, engine::GameObject& item) {
-             item.SetOn(false);
-             static_cast<Level7Mode2Controller&>(level).ObjectsPickup();
-             lookAt.ResetRayCastSystem();
-         }},
-    };
+    static const ItemRow kItems[] = {{"ObjectsTriggerlvl7M2", TakeItemThen<&Level7Mode2Controller::ObjectsPickup>}};
     return {{}, kDestinations, kItems};
 }
 
