@@ -7,6 +7,7 @@
 #include "frontend/frontend_util.h"
 #include "required_refs.h"
 #include "frontend/main_menu_controller_stack.h"
+#include "frontend/playable.h"
 #include "game_object.h"
 #include "gameplay/gameplay_sound_controller.h"
 #include "log.h"
@@ -97,6 +98,11 @@ void LevelSelectionController::SelectLevel(int levelIndex) {
     if (levelIndex < 0 || levelIndex > 9) {
         engine::DefaultLog().Error(std::string(kOwner) + ": level index " + std::to_string(levelIndex) +
                                    " is outside 0..9");
+        return;
+    }
+    if (!frontend::LevelOpen(DataController::GetCurrentMode(), levelIndex)) {
+        engine::DefaultLog().Error(std::string(kOwner) + ": level " + std::to_string(levelIndex + 1) + " of chapter " +
+                                   std::to_string(DataController::GetCurrentMode() + 1) + " is locked");
         return;
     }
     DataController::SetCurrentLevel(levelIndex);

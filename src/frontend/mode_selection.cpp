@@ -2,11 +2,14 @@
 // an unlocked chapter, and the unlock by rewarded ad.
 #include "mode_selection.h"
 
+#include <utility>
+
 #include "ads/ads_call.h"
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
 #include "required_refs.h"
 #include "frontend/main_menu_controller_stack.h"
+#include "frontend/playable.h"
 #include "frontend/sound_controller.h"
 #include "game_object.h"
 #include "log.h"
@@ -55,12 +58,16 @@ void ModeSelection::SelectMode(int modeIndex) {
     if (auto* analytics = GameAnalyticsController::instance.get())
         analytics->CustomAnalyticEvent("Chapter_" + std::to_string(modeIndex + 1) + "_Selected");
     if (!frontend::InRange(modesButtons, modeIndex, kOwner, "chapter")) return;
-    DataController::SetCurrentMode(modeIndex);
     if (DataController::GetIfModeUnlocked(modeIndex) != 1) {
-        // A locked chapter is now the current one: offer to unlock it by a rewarded ad.
+        // A locked chapter is offered for a rewarded ad; it is not stored as the chapter played,
+        // so none of its levels can be reached by another way round the menu.
+        offeredMode = modeIndex;
         if (auto* offer = unlockByAdBtn.get()) offer->SetOn(true);
         return;
     }
+    offeredMode = -1;
+    DataController::SetCurrentMode(modeIndex);
+    frontend::KeepStoredLevelOpen();  // a level of the other chapter may be locked in this one
     if (auto* offer = unlockByAdBtn.get()) offer->SetOn(false);
     HighlightCurrentMode();
 
@@ -78,7 +85,11 @@ void ModeSelection::PurchaseByAd() {
 }
 
 void ModeSelection::UnlockModeReward() {
-    DataController::SetModeUnlock(DataController::GetCurrentMode());
+    if (offeredMode < 0) {
+        engine::DefaultLog().Error(std::string(kOwner) + ": a chapter reward with no locked chapter pressed");
+        return;
+    }
+    DataController::SetModeUnlock(std::exchange(offeredMode, -1));
     DisplayModes();
 }
 
@@ -91,6 +102,7 @@ void ModeSelection::Describe(engine::TypeBuilder<ModeSelection>& t) {
         .field("shineMat", &ModeSelection::shineMat)
         .field("unlockByAdBtn", &ModeSelection::unlockByAdBtn)
         .field("unlockModeByAd", &ModeSelection::unlockModeByAd)
+        .field("offeredMode", &ModeSelection::offeredMode)
         .op("DisplayModes", &ModeSelection::DisplayModes)
         .op("SelectMode", &ModeSelection::SelectMode)
         .op("PurchaseByAd", &ModeSelection::PurchaseByAd)

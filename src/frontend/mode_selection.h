@@ -19,6 +19,7 @@ public:
     std::string shineMat;
     engine::ObjectRef unlockByAdBtn;
     bool unlockModeByAd = false;  // pending reward; cleared only by the ad reward dispatch
+    int offeredMode = -1;         // the locked chapter pressed last, offered for a rewarded ad
 
     static ModeSelection* Instance() { return engine::Singleton<ModeSelection>::Get(); }
 

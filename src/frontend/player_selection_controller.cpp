@@ -6,6 +6,7 @@
 #include "frontend/frontend_util.h"
 #include "required_refs.h"
 #include "frontend/main_menu_controller_stack.h"
+#include "frontend/playable.h"
 #include "game_object.h"
 #include "log.h"
 #include "world.h"
@@ -74,7 +75,10 @@ void PlayerSelectionController::BuyPlayer(int playerIndex) {
     LoadPlayers();
 }
 
-void PlayerSelectionController::LoadGameplay() { world().LoadScene("Gameplay"); }
+void PlayerSelectionController::LoadGameplay() {
+    frontend::KeepStoredLevelOpen();  // an older save may hold a locked chapter or level
+    world().LoadScene("Gameplay");
+}
 
 void PlayerSelectionController::Describe(engine::TypeBuilder<PlayerSelectionController>& t) {
     t.field("playersAnimations", &PlayerSelectionController::playersAnimations)

@@ -60,24 +60,24 @@ TEST_F(AdsFixture, OneWatchedAdPaysTheGameplayRewardsLeftPendingByAdsThatShowedN
 }
 
 TEST_F(AdsFixture, OneWatchedAdUnlocksBothTheLevelAndTheChapterOnTheMenu) {
-    w.settings().SetInt("CurrentMode", 1);
     Start(R"({"id": "facade", "name": "Facade", "components": [{"type": "AdsCall"}]},
              {"name": "Levels", "components": [{"type": "LevelSelectionController"}]},
              {"name": "Modes", "components": [{"type": "ModeSelection"}]})");
     auto* levels = LevelSelectionController::Instance();
     auto* modes = ModeSelection::Instance();
     ASSERT_TRUE(levels && modes);
-    const int next = DataController::GetLastUnlockedLevel(1) + 1;
-    ASSERT_EQ(DataController::Get_CheckLevelUnlocked(1, next), 0);
+    const int next = DataController::GetLastUnlockedLevel(0) + 1;
+    ASSERT_EQ(DataController::Get_CheckLevelUnlocked(0, next), 0);
     ASSERT_EQ(DataController::GetIfModeUnlocked(1), 0);
 
     levels->unlockLevelByAd = true;
     modes->unlockModeByAd = true;
+    modes->offeredMode = 1;  // the locked chapter pressed
     AdsCall::Instance()->ShowAnyRewarded();
     Frames(1);
     Finish(ShowEnd::Watched);
     EXPECT_FALSE(levels->unlockLevelByAd || modes->unlockModeByAd);
-    EXPECT_EQ(DataController::Get_CheckLevelUnlocked(1, next), 1);
+    EXPECT_EQ(DataController::Get_CheckLevelUnlocked(0, next), 1);
     EXPECT_EQ(DataController::GetIfModeUnlocked(1), 1);
 }
 

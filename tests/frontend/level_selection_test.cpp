@@ -144,8 +144,31 @@ TEST_F(LevelSelectionTest, RewardWithEveryLevelUnlockedLogsAndStoresNothingNew) 
     ExpectShineOnly(0, 9);
 }
 
+TEST_F(LevelSelectionTest, ALockedLevelIsNeverStoredNorLoaded) {
+    struct Case { const char* name; bool chapterOpen; bool levelOpen; };
+    for (const Case& c : {Case{"locked level", true, false}, Case{"level of a locked chapter", false, true}}) {
+        SCOPED_TRACE(c.name);
+        MenuWorld fresh;
+        testing_support::LogCapture log;
+        auto& s = fresh.world().settings();
+        s.SetInt("CurrentMode", 1);
+        s.SetInt("CurrentLevel", 0);
+        if (c.chapterOpen) s.SetInt("CurrentModeUnlocked1", 1);
+        if (c.levelOpen) s.SetInt("Mode1Level4", 1);
+        ASSERT_TRUE(fresh.world().LoadSceneFromText("MainMenu", menu_fixture::MenuSceneJson()));
+        fresh.world().RunFrame(0.25f);
+        fresh.Get<LevelSelectionController>("Levels").SelectLevel(4);
+        EXPECT_EQ(s.GetInt("CurrentLevel", -1), 0);
+        EXPECT_EQ(log.errors.size(), 1u);
+        Frames(fresh.world(), 10, 0.25f);
+        EXPECT_EQ(fresh.world().sceneName(), "MainMenu");
+    }
+}
+
 TEST_F(LevelSelectionTest, ChoosingALevelStoresItAndRunsTheGameplayLoading) {
     store().SetInt("CurrentMode", 1);
+    store().SetInt("CurrentModeUnlocked1", 1);
+    store().SetInt("Mode1Level4", 1);
     Load();
     levels().SelectLevel(4);
     EXPECT_EQ(store().GetInt("CurrentLevel", -1), 4);

@@ -42,10 +42,11 @@ TEST_F(ModesTest, FirstStartUnlocksChapterZeroAndShinesItWithoutAMarker) {
     EXPECT_FALSE(m.Obj("UnlockAd").IsOn());
 }
 
-TEST_F(ModesTest, LockedChapterBecomesCurrentAndOffersTheAdButOpensNothing) {
+TEST_F(ModesTest, ALockedChapterIsOfferedButNeverStoredAsTheChapterPlayed) {
     Load();
     modes().SelectMode(1);
-    EXPECT_EQ(CurrentMode(), 1);
+    EXPECT_EQ(CurrentMode(), -1);
+    EXPECT_EQ(modes().offeredMode, 1);
     EXPECT_EQ(m.world().settings().GetInt("GetModeClickedFirstTime", 0), 1);
     EXPECT_FALSE(m.Obj("LoadingScreen").IsOn());
     EXPECT_EQ(Button(1).material, "");  // the highlight stays where it was
@@ -78,12 +79,31 @@ TEST_F(ModesTest, ShineIsOnlyEverAddedAndChapterTwoOpensItsOwnPanel) {
     EXPECT_EQ(Marker(1).Find<engine::Image>()->material, "shine");
 }
 
+// Switching chapters keeps the stored level on one the player may play there: a level stored
+// from one chapter that is locked in the other becomes that chapter's highest open level.
+TEST_F(ModesTest, ChoosingAChapterKeepsTheStoredLevelOpenInIt) {
+    struct Case { const char* name; int storedLevel; std::vector<int> openInChapterOne; int want; };
+    for (const Case& c : {Case{"open level kept", 2, {1, 2, 3}, 2}, Case{"locked level: highest open", 6, {1, 2, 3}, 3},
+                          Case{"nothing open but the first", 4, {}, 0}}) {
+        SCOPED_TRACE(c.name);
+        MenuWorld fresh;
+        fresh.world().settings().SetInt("CurrentLevel", c.storedLevel);
+        for (int l : c.openInChapterOne) fresh.world().settings().SetInt("Mode0Level" + std::to_string(l), 1);
+        ASSERT_TRUE(fresh.world().LoadSceneFromText("MainMenu", menu_fixture::MenuSceneJson()));
+        fresh.world().RunFrame(0.25f);
+        fresh.Get<ModeSelection>("Modes").SelectMode(0);
+        EXPECT_EQ(fresh.world().settings().GetInt("CurrentMode", -1), 0);
+        EXPECT_EQ(fresh.world().settings().GetInt("CurrentLevel", -1), c.want);
+    }
+}
+
 TEST_F(ModesTest, RewardUnlocksTheChapterPressedLast) {
     Load();
     modes().SelectMode(1);
     modes().PurchaseByAd();
     EXPECT_TRUE(modes().unlockModeByAd);  // cleared only by the reward dispatch
     modes().UnlockModeReward();
+    EXPECT_EQ(modes().offeredMode, -1);
     EXPECT_EQ(m.world().settings().GetInt("CurrentModeUnlocked1", 0), 1);
     EXPECT_EQ(Button(1).sprite, "unlocked");
     EXPECT_TRUE(m.Obj("ModeText1").IsOn());

@@ -82,6 +82,30 @@ TEST_F(PlayersTest, BuyingReadsTheStoredBalanceDirectly) {
     }
 }
 
+// The character screen starts the game at once with the stored chapter and level; one that is
+// locked (an older save) is put back on an open one first.
+TEST_F(PlayersTest, StartingTheGameNeverLoadsALockedChapterOrLevel) {
+    struct Case { const char* name; int mode, level; bool chapterTwoOpen; int wantMode, wantLevel; };
+    for (const Case& c : {Case{"open", 1, 0, true, 1, 0}, Case{"locked chapter", 1, 3, false, 0, 2},
+                          Case{"locked level", 0, 7, false, 0, 2}}) {
+        SCOPED_TRACE(c.name);
+        MenuWorld fresh;
+        auto& s = fresh.world().settings();
+        s.SetInt("CurrentMode", c.mode);
+        s.SetInt("CurrentLevel", c.level);
+        s.SetInt("Mode0Level1", 1);
+        s.SetInt("Mode0Level2", 1);
+        if (c.chapterTwoOpen) s.SetInt("CurrentModeUnlocked1", 1);
+        ASSERT_TRUE(fresh.world().LoadSceneFromText("PlayerSelection", menu_fixture::PlayerSceneJson()));
+        fresh.world().RunFrame(0.25f);
+        fresh.Get<PlayerSelectionController>("Players").SelectPlayer(0);
+        EXPECT_EQ(s.GetInt("CurrentMode", -1), c.wantMode);
+        EXPECT_EQ(s.GetInt("CurrentLevel", -1), c.wantLevel);
+        fresh.world().RunFrame(0.25f);
+        EXPECT_EQ(fresh.world().sceneName(), "Gameplay");
+    }
+}
+
 TEST_F(PlayersTest, LockedCharacterOnlyLogsAndOwnedOneStartsTheGameAtOnce) {
     Load();
     testing_support::LogCapture log;
