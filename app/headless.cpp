@@ -2,6 +2,7 @@
 #include "headless.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +54,8 @@ int RefuseSharedFolderWhenStrict(engine::World& world, const Options& options) {
 
 int FinishRun(engine::World& world, int status) {
     if (const int signal = engine::StopSignal()) {
-        engine::DefaultLog().Info(std::string("stopped by ") + ::strsignal(signal) + "; progress saved");
+        const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
+        engine::DefaultLog().Info(std::string("stopped by ") + name + "; saving and quitting");
     }
     world.settings().Flush();
     return status;

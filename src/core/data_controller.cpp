@@ -1,6 +1,7 @@
 // The progress store over the engine's settings store.
 #include "data_controller.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "settings_store.h"
@@ -29,7 +30,11 @@ void DataController::SetCoins(int coinsToAdd) { Store().SetInt("TotalCoins", Add
 int DataController::StoredCoins() { return Store().GetInt("TotalCoins", 0); }
 bool DataController::HasStoredCoins() { return Store().HasKey("TotalCoins"); }
 void DataController::AddToStoredCoins(long long delta) { Store().SetInt("TotalCoins", AddCoins(StoredCoins(), delta)); }
-int DataController::GetCurrentMode() { return Store().GetInt("CurrentMode", 0); }
+// Stored numbers may have been edited by hand: a chapter or level outside the game's range would
+// overflow the arithmetic on it (next level, labels shown one higher), so reads keep to the range.
+int DataController::ClampChapter(int modeIndex) { return std::clamp(modeIndex, 0, kChapters - 1); }
+int DataController::ClampLevel(int levelIndex) { return std::clamp(levelIndex, 0, kLevelsPerChapter - 1); }
+int DataController::GetCurrentMode() { return ClampChapter(Store().GetInt("CurrentMode", 0)); }
 void DataController::SetCurrentMode(int modeIndex) { Store().SetInt("CurrentMode", modeIndex); }
 int DataController::GetIfModeUnlocked(int modeIndex) { return Store().GetInt(ModeUnlockedKey(modeIndex), 0); }
 void DataController::SetModeUnlock(int modeIndex) { Store().SetInt(ModeUnlockedKey(modeIndex), 1); }
@@ -37,9 +42,9 @@ int DataController::GetModeClickedFirstTime() { return Store().GetInt("GetModeCl
 void DataController::SetModeClickedFirstTime() { Store().SetInt("GetModeClickedFirstTime", 1); }
 int DataController::Get_CheckLevelUnlocked(int m, int l) { return Store().GetInt(LevelUnlockedKey(m, l), 0); }
 void DataController::Set_LevelUnlock(int m, int l) { Store().SetInt(LevelUnlockedKey(m, l), 1); }
-int DataController::GetCurrentLevel() { return Store().GetInt("CurrentLevel", 0); }
+int DataController::GetCurrentLevel() { return ClampLevel(Store().GetInt("CurrentLevel", 0)); }
 void DataController::SetCurrentLevel(int levelIndex) { Store().SetInt("CurrentLevel", levelIndex); }
-int DataController::GetLastUnlockedLevel(int m) { return Store().GetInt(LastUnlockedLevelKey(m), 0); }
+int DataController::GetLastUnlockedLevel(int m) { return ClampLevel(Store().GetInt(LastUnlockedLevelKey(m), 0)); }
 void DataController::SetLastUnlockedLevel(int m, int l) { Store().SetInt(LastUnlockedLevelKey(m), l); }
 // A bought character is stored as 3, as the first version of the game wrote it.
 constexpr int kPlayerOwned = 3;

@@ -21,7 +21,14 @@ public:
     static bool HasStoredCoins();                // whether "TotalCoins" has been stored
     static void AddToStoredCoins(long long delta);  // StoredCoins() + delta, saturated, stored
 
-    static int GetCurrentMode();                 // "CurrentMode": the chapter played; 0 when absent
+    // Reads of "CurrentMode", "CurrentLevel" and "Mode" + m + "LastUnlockedLevel" are kept to
+    // 0 .. kChapters - 1 and 0 .. kLevelsPerChapter - 1, whatever a hand-edited file holds.
+    static constexpr int kChapters = 2;
+    static constexpr int kLevelsPerChapter = 10;
+    static int ClampChapter(int modeIndex);
+    static int ClampLevel(int levelIndex);
+
+    static int GetCurrentMode();                 // "CurrentMode": the chapter played, clamped; 0 when absent
     static void SetCurrentMode(int modeIndex);
     static int GetIfModeUnlocked(int modeIndex);  // ModeUnlockedKey: 1 unlocked; 0 when absent
     static void SetModeUnlock(int modeIndex);     // writes 1
@@ -29,9 +36,9 @@ public:
     static void SetModeClickedFirstTime();        // writes 1
     static int Get_CheckLevelUnlocked(int modeIndex, int currentLevel);  // LevelUnlockedKey: 1 unlocked; 0 when absent
     static void Set_LevelUnlock(int modeIndex, int currentLevel);        // writes 1
-    static int GetCurrentLevel();                // "CurrentLevel": index in its chapter; 0 when absent
+    static int GetCurrentLevel();                // "CurrentLevel": index in its chapter, clamped; 0 when absent
     static void SetCurrentLevel(int levelIndex);
-    static int GetLastUnlockedLevel(int modeIndex);  // LastUnlockedLevelKey; 0 when absent
+    static int GetLastUnlockedLevel(int modeIndex);  // LastUnlockedLevelKey, clamped; 0 when absent
     static void SetLastUnlockedLevel(int modeIndex, int currentLevel);
     static bool IsPlayerOwned(int playerIndex);  // PlayerUnlockedKey: 3 owned; not owned when absent
     static void SetPlayerOwned(int playerIndex);  // writes 3

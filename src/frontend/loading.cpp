@@ -25,7 +25,11 @@ engine::Sequence Loading::LoadScene(std::string sceneName) {
     load->switchAllowed = false;
     while (!load->isDone) {
         if (load->failed) {
+            // The scene's own error lines say why; the player is told and gets the screen back.
             engine::DefaultLog().Error("Loading: scene " + sceneName + " failed to load");
+            world().ShowNotice("The level could not be loaded. Back to the menu.");
+            if (auto* screen = loadingScreen.get()) screen->SetOn(false);
+            if (engine::Image* bar = loadingSlider.get()) bar->SetFill(0.0f);
             co_return;
         }
         engine::Image* bar = loadingSlider.get();

@@ -1,6 +1,6 @@
 // Scene loader with its own loading screen: loads a scene in the background with its activation
 // held back, fills a bar at 0.3 per second, and lets the new scene take over only when the bar is
-// full.
+// full. A scene that cannot be loaded takes the loading screen away again, with a notice.
 #pragma once
 #include <string>
 

@@ -20,6 +20,7 @@ constexpr const char* kOwner = "MainMenuControllerStack";
 constexpr int kHomePanel = 0;
 constexpr int kModesPanel = 6;
 constexpr int kGameplayLoadingPanel = 8;
+constexpr const char* kLoadFailedNotice = "The level could not be loaded. Back to the menu.";
 }  // namespace
 
 void MainMenuControllerStack::OnFirstFrame() {
@@ -135,6 +136,13 @@ engine::Sequence MainMenuControllerStack::StartLoading() {
     co_await engine::Wait{1.0};
     if (!self) co_return;
     world().LoadScene("Gameplay");
+    // The load happens at the start of the next frame; a menu still here after it means the
+    // gameplay scene could not be loaded: the player is told and taken back from the full bar.
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+    world().ShowNotice(kLoadFailedNotice);
+    if (panels.size() > kGameplayLoadingPanel && TopPanel() == panels[kGameplayLoadingPanel].get())
+        RemoveLastPanelFormStack();
 }
 
 engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoadIndex) {

@@ -1,5 +1,6 @@
 // The gameplay manager's start-up: which chapter and level come on, the interface reset, the
 // loaded event; and the placement and torch services the level scripts use.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,15 +82,17 @@ TEST_F(StartUpTest, StoredCharacterIsCopiedIntoTheManager) {
     EXPECT_EQ(GameManager::Instance()->currentPlayer, 2);
 }
 
-TEST_F(StartUpTest, ALevelOrChapterWithoutARootLeavesEveryLevelOffWithOneErrorLine) {
-    struct Case { int mode, level; const char* error; };
-    for (const Case c : {Case{0, 10, "level index 10"}, Case{1, -1, "level index -1"}, Case{2, 0, "no chapter 2"}}) {
-        SCOPED_TRACE(c.error);
+// Stored numbers outside the chapters and levels there are (a hand-edited settings file) are
+// clamped as they are read: the nearest real level starts, and nothing overflows.
+TEST_F(StartUpTest, AStoredChapterOrLevelOutOfRangeStartsTheNearestLevel) {
+    struct Case { int mode, level; const char* root; };
+    for (const Case c : {Case{0, 10, "0:Level9"}, Case{1, -1, "1:Level0"}, Case{2, 0, "1:Level0"},
+                         Case{INT_MAX, INT_MAX, "1:Level9"}, Case{INT_MIN, INT_MIN, "0:Level0"}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + ", " + std::to_string(c.level));
         Start(c.mode, c.level);
-        EXPECT_TRUE(ActiveRoots().empty());
-        EXPECT_TRUE(Active("Canvas"));  // the rest of start-up went on
-        ASSERT_EQ(log_.errors.size(), 1u);
-        EXPECT_NE(log_.errors[0].find(c.error), std::string::npos) << log_.errors[0];
+        EXPECT_EQ(ActiveRoots(), std::vector<std::string>{c.root});
+        EXPECT_TRUE(Active("Canvas"));
+        EXPECT_TRUE(log_.errors.empty()) << log_.errors.front();
     }
 }
 

@@ -183,8 +183,8 @@ std::vector<std::string> ErrorLines(const std::string& output) {
 }
 
 // Plays with the storage gone for twenty seconds of game time (about twenty save attempts), then
-// gives it back. One error line, the game plays on, no file is touched meanwhile, and once the
-// storage is back every change is saved.
+// gives it back. One error line and one notice for the player, the game plays on, no file is
+// touched meanwhile, and once the storage is back every change is saved.
 void PlayWithoutStorage(const fs::path& data, const std::function<bool()>& takeAway, const std::function<void()>& giveBack,
                         std::string_view why) {
     {  // a first run leaves a good save behind
@@ -215,6 +215,8 @@ void PlayWithoutStorage(const fs::path& data, const std::function<bool()>& takeA
     EXPECT_EQ(CountLines(out, "error: settings: cannot save"), 1) << out;
     EXPECT_NE(LineWith(out, "error: settings: cannot save").find(why), std::string::npos) << out;
     EXPECT_EQ(CountLines(out, "works again"), 1) << out;
+    // The player is told once, on screen, that progress is not being saved.
+    EXPECT_EQ(CountLines(out, "log: notice: Progress cannot be saved"), 1) << out;
     const auto errors = ErrorLines(out);
     EXPECT_EQ(std::set<std::string>(errors.begin(), errors.end()).size(), errors.size())
         << "an error line came more than once:\n" << out;

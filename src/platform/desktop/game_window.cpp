@@ -353,6 +353,7 @@ void Game::Draw() {
     painter_.DrawBanners(AdOverlay::Banners(), map_);
     adClose_ = painter_.DrawAd(adView_, map_, vo.seconds);
     painter_.DrawOptions(world_.settings(), optionsOpen_);
+    if (world_.NoticeShowing()) painter_.DrawNotice(world_.notice().text, map_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

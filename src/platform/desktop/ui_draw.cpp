@@ -405,6 +405,20 @@ void UiPainter::DrawEdgeArrow(const glm::vec2& tip, float angle, const glm::vec3
     dl->AddTriangle(V(tip.x, tip.y), V(a.x, a.y), V(b.x, b.y), IM_COL32(0, 0, 0, 160), 2 * s);
 }
 
+void UiPainter::DrawNotice(const std::string& notice, const ScreenMap& map) {
+    if (notice.empty()) return;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const float s = map.scale, px = 24 * s;
+    ImFont* font = FontFor(px, false);
+    const float wrap = 1100 * s;
+    const ImVec2 size = font->CalcTextSizeA(px, 1e9f, wrap, notice.c_str());
+    const float cx = map.offsetX + 640 * s, top = map.offsetY + 18 * s;
+    Rect box{cx - size.x * 0.5f - 20 * s, top, cx + size.x * 0.5f + 20 * s, top + size.y + 20 * s};
+    dl->AddRectFilled(V(box.x0, box.y0), V(box.x1, box.y1), IM_COL32(70, 12, 10, 225), 8 * s);
+    dl->AddRect(V(box.x0, box.y0), V(box.x1, box.y1), IM_COL32(230, 170, 120, 255), 8 * s, 0, 2 * s);
+    dl->AddText(font, px, V(cx - size.x * 0.5f, top + 10 * s), IM_COL32(255, 240, 220, 255), notice.c_str(), nullptr, wrap);
+}
+
 void UiPainter::DrawCrosshair(const ScreenMap& map) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const ImVec2 c(map.width * 0.5f, map.height * 0.5f);

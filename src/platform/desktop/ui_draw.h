@@ -47,6 +47,9 @@ public:
 
     void DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer);
     void DrawCaption(const std::string& caption, const ScreenMap& map);
+    // The world's notice (what the game cannot do for the player, such as saving): one line at
+    // the top of the screen, over everything.
+    void DrawNotice(const std::string& notice, const ScreenMap& map);
     void DrawCrosshair(const ScreenMap& map);
     // The action prompt under the crosshair ("E  Take the axe").
     void DrawPrompt(const std::string& prompt, const ScreenMap& map);
