@@ -213,10 +213,94 @@ def marker_follows(a, b):
 PAIRS = [("marker-a.png", "marker-b.png", marker_follows), ("girl-idle.png", "girl-strike.png", girl_poses), ("girl-idle.png", "hit.png", hit_flash),
          ("swing-a.png", "swing-b.png", axe_swing)]
 
+# ---------------------------------------------------------------- every level from its start
+# The 3D picture around the interface: the level's number and objective at the top, the sticks at
+# the bottom left and the banner at the bottom stay out of it.
+VIEW = [(0, 110, 1280, 450), (420, 450, 1280, 660)]
+TORCH_LEVELS = {"ch1-02", "ch1-03", "ch1-05", "ch1-07", "ch1-10", "ch2-01", "ch2-07", "ch2-09", "ch2-10"}
+# Levels whose surfaces name no material yet: their surface detail and torch are not checked until
+# they are dressed.
+UNDRESSED = {f"ch2-{n:02d}" for n in range(1, 11)}
+
+
+def luma(r, g, b): return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def view_values(p):
+    return [luma(*px) for box in VIEW for px in p.pixels(*box, step=4)]
+
+
+def lit_detail(p, boxes=VIEW, floor=20):
+    """Local contrast where the picture is lit: the mean difference between a pixel and its right
+    and lower neighbours, over the mean brightness of those pixels (per cent). Flat-coloured walls
+    and floors give about 1, the materials' grain, joints and relief several times that."""
+    diff = total = 0.0
+    for x0, y0, x1, y1 in boxes:
+        for y in range(y0, y1 - 1, 2):
+            row, below = p.rows[y], p.rows[y + 1]
+            for x in range(x0, x1 - 1, 2):
+                a = luma(*row[3 * x:3 * x + 3])
+                if a < floor:
+                    continue
+                diff += abs(a - luma(*row[3 * x + 3:3 * x + 6])) + abs(a - luma(*below[3 * x:3 * x + 3]))
+                total += a
+    return 100.0 * diff / total if total else 0.0
+
+
+def level_check(label):
+    def check(p):
+        values = sorted(view_values(p))
+        mean = sum(values) / len(values)
+        spread = values[int(len(values) * 0.98)] - values[int(len(values) * 0.02)]
+        yield f"not black (mean {mean:.0f}, spread {spread:.0f})", mean > 8 and spread > 12
+        if label in UNDRESSED:
+            return
+        if label in TORCH_LEVELS:
+            centre = p.mean((480, 260, 800, 580))
+            sides = (p.mean((0, 160, 200, 420)) + p.mean((1080, 200, 1280, 440))) / 2
+            yield f"the torch lights where it points (centre {centre:.0f}, sides {sides:.0f})", centre > 1.3 * sides + 4
+        detail = lit_detail(p)
+        yield f"its surfaces show detail where they are lit ({detail:.1f}, flat colour about 1)", detail > 2.0
+        if label == "ch2-01":
+            yield from cave(p)
+    return check
+
+
+def cave(p):
+    """The bat cave under the torch: the floor it lights, the rock walls beside it and the bats in
+    the air each stand out from the dark and from each other."""
+    floor = p.mean((480, 480, 800, 600))
+    walls = max(p.mean((60, 160, 380, 420)), p.mean((900, 160, 1220, 420)))
+    dark = p.mean((560, 130, 720, 200))
+    yield f"the floor under the torch is readable ({floor:.0f})", floor > 18
+    yield f"the walls are told from the floor and the dark ({walls:.0f} against {floor:.0f} and {dark:.0f})", abs(walls - floor) > 4 and walls > 10
+    eyes = p.share((240, 150, 1040, 460), lambda r, g, b: r > 70 and r > 2 * g)
+    yield f"bats are in the air, their eyes glowing ({eyes * 100:.2f}% of it)", eyes > 0.0003
+
+
+def gallery_materials(p):
+    """Thirteen panels in two rows, seven and six: each shows its own grain (glass is smooth, and
+    the panels at the ends stand half in the dark)."""
+    centres = [(x, 170) for x in (30, 190, 415, 640, 865, 1090, 1245)] + [(x, 390) for x in (210, 430, 640, 850, 1065, 1230)]
+    detailed = sum(lit_detail(p, [(x - 25, y - 40, x + 25, y + 40)]) > 2.0 for x, y in centres)
+    yield f"the panels show their materials' grain ({detailed} of {len(centres)})", detailed >= 10
+
+
+def gallery_props(p):
+    values = sorted(luma(*px) for px in p.pixels(0, 150, 1280, 720, step=4))
+    spread = values[int(len(values) * 0.98)] - values[int(len(values) * 0.02)]
+    yield f"the props stand lit on the floor (spread {spread:.0f})", spread > 60
+    yield "they are shaped, not flat", lit_detail(p, [(0, 150, 1280, 720)]) > 3.0
+
+
+LEVELS = {f"level-ch{c}-{n:02d}.png": level_check(f"ch{c}-{n:02d}") for c in (1, 2) for n in range(1, 11)}
+
+
 CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "chapters.png": chapters,
           "levels.png": levels, "ad.png": ad, "torch.png": torch,
           "pause.png": pause,
-          "cutscene.png": cutscene, "complete.png": complete}
+          "cutscene.png": cutscene, "complete.png": complete,
+          **LEVELS, "gallery-materials.png": gallery_materials, "gallery-props.png": gallery_props}
 
 
 def loudest(path):

@@ -23,6 +23,7 @@
 #include "desktop/audio.h"
 #include "desktop/device_input.h"
 #include "desktop/frame_view.h"
+#include "desktop/gallery.h"
 #include "desktop/graphics_quality.h"
 #include "desktop/input_router.h"
 #include "desktop/png.h"
@@ -90,6 +91,7 @@ private:
     UiPainter painter_;
     QualityChooser qualityChooser_;  // the first start's measurement, while no quality is stored
     Uint64 lastDrawn_ = 0;
+    bool drawing_ = true;  // a script may run frames without drawing them ("drawing off")
     AudioOutput audio_;
     AdOverlay ads_;
     AdView adView_;
@@ -217,6 +219,28 @@ void Game::AddScriptWords() {
         self->scripted_.Tap(p.x / std::max(1, self->drawW_), p.y / std::max(1, self->drawH_));
         return true;
     });
+    // The picture test runs levels for seconds at a time: with drawing off those frames run the
+    // world alone, and only what a screenshot photographs is drawn.
+    console_.AddCommand("drawing", [self](const std::vector<std::string>& args, std::string& err) {
+        if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
+            err = "drawing on|off";
+            return false;
+        }
+        self->drawing_ = args[0] == "on";
+        return true;
+    });
+    console_.AddCommand("gallery", [self](const std::vector<std::string>& args, std::string& err) {
+        const auto scene = args.size() == 1 ? GalleryScene(args[0]) : std::nullopt;
+        if (!scene) {
+            err = "gallery props|materials";
+            return false;
+        }
+        if (!self->world_.LoadSceneFromText("Gallery", *scene)) {
+            err = "the gallery scene did not load";
+            return false;
+        }
+        return true;
+    });
 }
 
 void Game::Shutdown() {
@@ -282,7 +306,7 @@ int Game::Run() {
         audio_.Sync(world_);
         Layout();
         HoldPointer();
-        if (!minimised_ || pacer_) {
+        if ((!minimised_ || pacer_) && drawing_) {
             Draw();
             SDL_GL_SwapWindow(window_);
         }
