@@ -35,11 +35,11 @@ void DoorController::OpenClosedoor() {
     if (isDoorOpen) {
         if (tween) tween->PlayBackwards();
         isDoorOpen = false;
-        if (sounds) sounds->CloseDoorSound();
+        if (sounds) sounds->DoorSoundFrom(false, object());
     } else {
         if (tween) tween->Restart();
         isDoorOpen = true;
-        if (sounds) sounds->OpenDoorSound();
+        if (sounds) sounds->DoorSoundFrom(true, object());
     }
 }
 

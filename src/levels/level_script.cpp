@@ -119,13 +119,20 @@ void LevelScript::EnableTorch(bool on) {
 }
 
 void LevelScript::PlayGameplaySound(engine::Ref<engine::AudioSource> GameplaySoundController::*source,
-                                    std::string_view name) {
+                                    std::string_view name, engine::GameObject* from) {
     GameplaySoundController* sounds = GameplaySoundController::instance.get();
     if (!sounds) {
         Error("no GameplaySoundController for " + std::string(name));
         return;
     }
-    if (engine::AudioSource* s = engine::TargetOrReport(sounds->*source, "GameplaySoundController", name)) s->Play();
+    engine::AudioSource* s = engine::TargetOrReport(sounds->*source, "GameplaySoundController", name);
+    if (!s) return;
+    if (from) {
+        s->PlayFrom(*from);
+    } else {
+        s->positional = false;
+        s->Play();
+    }
 }
 
 void LevelScript::HideControlButtons() {

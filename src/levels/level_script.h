@@ -100,8 +100,10 @@ protected:
     void EnableTorch(bool on);
     void StartCountdown(float seconds);          // on this script, so it ends with the level
     // Plays one of the gameplay audio controller's sources, for example
-    // PlayGameplaySound(&GameplaySoundController::horrorLaugh, "horrorLaugh").
-    void PlayGameplaySound(engine::Ref<engine::AudioSource> GameplaySoundController::*source, std::string_view name);
+    // PlayGameplaySound(&GameplaySoundController::horrorLaugh, "horrorLaugh"); heard at the player,
+    // or from `from` when given (the door that breaks, the bat struck down).
+    void PlayGameplaySound(engine::Ref<engine::AudioSource> GameplaySoundController::*source, std::string_view name,
+                           engine::GameObject* from = nullptr);
     void HideControlButtons();      // the player's control buttons
     void ShowPlayerHealth();
 

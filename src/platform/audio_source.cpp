@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game_object.h"
 #include "world.h"
 
 namespace engine {
@@ -18,6 +19,19 @@ void AudioSource::Play() {
     paused = false;
     ++playCount;
     startFrame_ = world().frameCount();
+}
+
+void AudioSource::PlayFrom(GameObject& where) {
+    positional = true;
+    emitter = ObjectRef(&where);
+    emitterGiven_ = true;
+    position = where.Position();
+    Play();
+}
+
+void AudioSource::FollowEmitter() {
+    if (const GameObject* e = emitter.get()) position = e->Position();
+    else if (!emitterGiven_) position = object().Position();
 }
 
 void AudioSource::Stop() {
@@ -40,10 +54,12 @@ void AudioSource::UnPause() {
 }
 
 void AudioSource::OnFirstFrame() {
+    FollowEmitter();
     if (playOnStart) Play();
 }
 
 void AudioSource::OnFrame() {
+    FollowEmitter();
     if (!playing || world().frameCount() == startFrame_) return;
     time += world().unscaledDeltaTime() * std::max(0.0f, pitch);
     if (time + kEndSlack < clipLength) return;
@@ -63,6 +79,13 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnStart", &AudioSource::playOnStart)
+        .field("mix", &AudioSource::mix)
+        .field("positional", &AudioSource::positional)
+        .field("emitter", &AudioSource::emitter)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .field("reverb", &AudioSource::reverb)
+        .field("position", &AudioSource::position)
         .field("playing", &AudioSource::playing)
         .field("paused", &AudioSource::paused)
         .field("time", &AudioSource::time)

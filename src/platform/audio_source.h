@@ -5,12 +5,19 @@
 // frozen (pause menus, hit-stops). A sound started during a frame starts counting at the end of that
 // frame. Play() always starts from the beginning; UnPause() resumes after Pause(). A source on an
 // inactive object holds its position and is not heard.
+//
+// Where it is heard: a positional source sounds from `position` (fading with distance, panned
+// between the ears), which follows its emitter while that lives, or its own object when it has
+// none; any other source plays at the listener (music, the interface, the player's heart).
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "component.h"
 #include "fraction.h"
+#include "handles.h"
 
 namespace engine {
 
@@ -22,6 +29,14 @@ public:
     float pitch = 1.0f;       // below 0 counts as 0
     bool loop = false;
     bool playOnStart = false;
+    // The player's volume for this kind of sound, handed over by the game: heard at volume x mix.
+    Fraction mix = 1.0f;
+    bool positional = false;
+    ObjectRef emitter;          // what it sounds from; empty: its own object
+    float minDistance = 2.0f;   // metres: full volume within, then it fades
+    float maxDistance = 40.0f;  // no quieter beyond
+    bool reverb = false;        // the place's reverb colours it (sounds in the world, not music)
+    glm::vec3 position{0.0f};   // where it sounds from, kept up by the source every frame
 
     // State, read by the desktop and the console.
     bool playing = false;
@@ -30,6 +45,9 @@ public:
     int playCount = 0;   // calls of Play()
 
     void Play();
+    // Play() from where that object is now, following it while it lives and staying where it
+    // was last when it goes (a door that breaks, a bat struck down); positional from now on.
+    void PlayFrom(GameObject& where);
     void Stop();
     void Pause();
     void UnPause();
@@ -42,7 +60,9 @@ public:
     static void Describe(TypeBuilder<AudioSource>& t);
 
 private:
+    void FollowEmitter();
     uint64_t startFrame_ = 0;
+    bool emitterGiven_ = false;  // PlayFrom set the emitter, so its death leaves the position be
 };
 
 }  // namespace engine

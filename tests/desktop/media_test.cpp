@@ -11,6 +11,7 @@
 #include "desktop/png.h"
 #include "desktop/sprites.h"
 #include "desktop/synth.h"
+#include "gameplay/walking_sound_controller.h"
 
 namespace {
 
@@ -80,7 +81,10 @@ TEST(Synth, EveryNamedClipIsHeardAndRepeatable) {
                           {"click", false},      {"footstep1", false},  {"footstep4", false},        {"door_open", false},
                           {"door_close", false}, {"laugh", false},      {"laugh2", false},           {"door_break", false},
                           {"bat_death", false},  {"chime", false},      {"cutscene_scream", false},  {"cutscene_whisper", false},
-                          {"cutscene_wind", false}, {"cutscene_heartbeat", false}, {"cutscene_12", false}, {"Door_Open", false}};
+                          {"cutscene_wind", false}, {"cutscene_heartbeat", false}, {"cutscene_12", false}, {"Door_Open", false},
+                          {"step_wood1", false}, {"step_stone4", false}, {"step_grass2", false}, {"step_earth3", false},
+                          {"step_metal1", false}, {"step_fabric1", false}, {"heartbeat", true}, {"bat_flutter", true},
+                          {"ambient_house", true}, {"ambient_cave", true}, {"ambient_night", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(KnownClip(c.name));
@@ -105,8 +109,47 @@ TEST(Synth, ClipsKeepTheirOwnLengthOrFillTheSourceLength) {
     EXPECT_NE(SynthesizeClip("footstep1", 1).samples, SynthesizeClip("footstep2", 1).samples);
 }
 
+// Crossings of zero per second: how bright a sound is.
+float Brightness(const SynthClip& c) {
+    int crossings = 0;
+    for (size_t i = 1; i < c.samples.size(); ++i) crossings += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+    return static_cast<float>(crossings) * c.sampleRate / static_cast<float>(c.samples.size());
+}
+
+// The floor changes the step: stone and grass are bright, a rug and earth dull, and each surface
+// is its own sound.
+TEST(Synth, FootstepsSoundOfTheirFloor) {
+    const float stone = Brightness(SynthesizeClip("step_stone1", 1)), grass = Brightness(SynthesizeClip("step_grass1", 1));
+    const float fabric = Brightness(SynthesizeClip("step_fabric1", 1)), earth = Brightness(SynthesizeClip("step_earth1", 1));
+    EXPECT_GT(stone, 1.5f * fabric);
+    EXPECT_GT(grass, 1.5f * earth);
+    EXPECT_NE(SynthesizeClip("step_wood1", 1).samples, SynthesizeClip("footstep1", 1).samples);
+    EXPECT_NE(SynthesizeClip("step_metal2", 1).samples, SynthesizeClip("step_stone2", 1).samples);
+    EXPECT_EQ(SynthesizeClip("step_wood1", 5).samples.size(), SynthesizeClip("footstep1", 5).samples.size())
+        << "the same length as the plain steps, so the footstep loop keeps its pace";
+}
+
+// Every surface material a floor can name picks steps the synthesiser makes, one per source.
+TEST(Synth, EveryFloorMaterialHasItsFootsteps) {
+    for (const char* material : {"floorboards", "plaster", "wallpaper", "brick", "stone", "earth", "grass", "cave_rock",
+                                 "wood", "metal", "fabric"}) {
+        SCOPED_TRACE(material);
+        const std::string_view surface = WalkingSoundController::SurfaceOf(material);
+        ASSERT_FALSE(surface.empty());
+        for (int source = 0; source < 4; ++source) {
+            const std::string* clip = WalkingSoundController::SurfaceClip(surface, source);
+            ASSERT_NE(clip, nullptr);
+            EXPECT_TRUE(KnownClip(*clip)) << *clip;
+        }
+    }
+    EXPECT_TRUE(WalkingSoundController::SurfaceOf("").empty()) << "a plain floor keeps the plain steps";
+    EXPECT_EQ(WalkingSoundController::SurfaceClip("", 0), nullptr);
+}
+
 TEST(Synth, AnUnknownNameStillSoundsButIsNotKnown) {
     EXPECT_FALSE(KnownClip("trombone"));
+    EXPECT_FALSE(KnownClip("step_lava1"));
+    EXPECT_FALSE(KnownClip("step_wood5"));
     EXPECT_GT(Peak(SynthesizeClip("trombone", 1.0f)), 20000);
 }
 

@@ -1,6 +1,8 @@
 // Where the interface lands in the window and what a pointer hits, on small fixture canvases.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sstream>
 
 #include "console.h"
@@ -271,6 +273,24 @@ TEST(ScriptPacer, OnlyTheWordsThatPassTimeBecomeFrames) {
     EXPECT_FALSE(w.settings().HasKey("C"));
     // The malformed line got the console's own error, with its real line number.
     EXPECT_NE(out.str().find("line 5"), std::string::npos) << out.str();
+}
+
+// "listen" is "run" at the wall clock's pace: its frames are not handed out faster than they last.
+TEST(ScriptPacer, ListenRunsFramesAtTheWallClocksPace) {
+    engine::World w;
+    std::ostringstream out;
+    engine::Console console(w, out, {1.0f / 60.0f, false});
+    std::istringstream script("listen 0.1\nframes 2\n");
+    desktop::ScriptPacer pacer(console, script, 1.0f / 60.0f);
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    for (; frames < 6 && pacer.NextFrame(); ++frames) w.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(frames, 6);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80)) << "six frames of 1/60 s, the first at once";
+    EXPECT_TRUE(pacer.NextFrame());
+    EXPECT_TRUE(pacer.NextFrame());
+    EXPECT_FALSE(pacer.NextFrame()) << "then the two plain frames, and the end";
+    EXPECT_EQ(out.str().find("error"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/game_object.h"
 #include "platform/mesh_burst.h"
 #include "platform/render_parts.h"
+#include "platform/sound_space.h"
 #include "platform/required_refs.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
@@ -158,6 +159,61 @@ TEST_F(ComponentsTest, PlayOnStartCountsFromTheEndOfTheFirstFrame) {
     Frames(1);
     EXPECT_FALSE(a->IsPlaying());
     EXPECT_EQ(a->playCount, 1);
+}
+
+// Where a sound is heard from: its own object, or what it was played from, which it follows and
+// where it stays once that is gone.
+TEST_F(ComponentsTest, SoundPlaysFromItsObjectOrFollowsWhatItWasPlayedFrom) {
+    Load(R"({"objects": [
+        {"name": "speaker", "position": [1, 2, 3], "components": [{"type": "AudioSource", "positional": true}]},
+        {"name": "door", "position": [10, 0, 0]}]})");
+    auto* a = Get<AudioSource>("speaker");
+    GameObject* door = w.FindByName("door");
+    Frames(1);
+    ExpectNear(a->position, {1, 2, 3});
+    w.FindByName("speaker")->SetPosition({4, 5, 6});
+    Frames(1);
+    ExpectNear(a->position, {4, 5, 6});
+
+    a->positional = false;
+    a->PlayFrom(*door);
+    EXPECT_TRUE(a->positional);
+    ExpectNear(a->position, {10, 0, 0});
+    door->SetPosition({12, 0, 0});
+    Frames(1);
+    ExpectNear(a->position, {12, 0, 0});
+    w.Destroy(door);
+    Frames(2);
+    ExpectNear(a->position, {12, 0, 0});
+    EXPECT_TRUE(a->IsPlaying());
+}
+
+TEST_F(ComponentsTest, SoundSpaceKeepsKnownNamesAndFallsBackOnUnknownOnes) {
+    struct Case {
+        const char* reverb;
+        const char* ambient;
+        const char* wantReverb;
+        const char* wantAmbient;
+        int errors;
+    };
+    for (const Case& c : {Case{"cave", "cave", "cave", "cave", 0}, Case{"outdoors", "night", "outdoors", "night", 0},
+                          Case{"room", "", "room", "", 0}, Case{"cathedral", "house", "room", "house", 1},
+                          Case{"cave", "seaside", "cave", "", 1}}) {
+        SCOPED_TRACE(std::string(c.reverb) + " / " + c.ambient);
+        World world;
+        testing_support::LogCapture log;
+        ASSERT_TRUE(world.LoadSceneFromText("Test", std::string(R"({"objects": [{"name": "Place", "components": [)") +
+                                                        R"({"type": "SoundSpace", "reverb": ")" + c.reverb +
+                                                        R"(", "ambient": ")" + c.ambient + R"("}]}]})"));
+        world.RunFrame(kFrame);
+        auto* space = world.FindByName("Place")->Find<SoundSpace>();
+        EXPECT_EQ(space->reverb, c.wantReverb);
+        EXPECT_EQ(space->ambient, c.wantAmbient);
+        EXPECT_EQ(static_cast<int>(log.errors.size()), c.errors);
+        if (c.errors) {
+            EXPECT_TRUE(log.HasError("/Place")) << "the line names the object";
+        }
+    }
 }
 
 // ---------------------------------------------------------------- tweens

@@ -27,7 +27,7 @@ void Level3Controller::EndCutScene() {
 }
 
 void Level3Controller::BreakDoor() {
-    PlayGameplaySound(&GameplaySoundController::doorBreak, "doorBreak");
+    PlayGameplaySound(&GameplaySoundController::doorBreak, "doorBreak", door.get());
     if (engine::GameObject* d = door.get()) {
         if (engine::MeshBurst* burst = d->Find<engine::MeshBurst>()) burst->Explode();
         else Error("door has no MeshBurst");

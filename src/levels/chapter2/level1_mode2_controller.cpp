@@ -31,7 +31,7 @@ void Level1Mode2Controller::KillBat(engine::ObjectRef bat) {
     // Already struck or already bitten this frame: it counts once.
     if (struck->destroyed()) return;
 
-    PlayGameplaySound(&GameplaySoundController::batDeath, "batDeath");
+    PlayGameplaySound(&GameplaySoundController::batDeath, "batDeath", struck);
     ++batsKillCount;
     if (engine::GameObject* blood = bloodParticles.get()) {
         const glm::vec3 at = struck->Position() + glm::vec3(0.0f, kBloodHeight, 0.0f);

@@ -1,14 +1,18 @@
-// OpenAL voices that mirror the engine's audio sources.
+// OpenAL voices that mirror the engine's audio sources, the listener at the camera, the place's
+// reverb through the effects extension, and the place's ambient bed.
 #include "desktop/audio.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx-presets.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
 
+#include "desktop/sound_scene.h"
 #include "desktop/synth.h"
 #include "game_object.h"
 #include "log.h"
@@ -24,7 +28,39 @@ struct AudioOutput::Voice {
     float length = -1;
     enum class State { Idle, Playing, Held } state = State::Idle;  // Held: waiting to be heard
     bool seen = false;
+    int send = -1;  // the effect slot its reverb send feeds (0: none); -1 not set yet
 };
+
+// The effects extension's entry points, looked up once; absent, every sound stays dry.
+struct AudioOutput::Effects {
+    LPALGENEFFECTS genEffects = nullptr;
+    LPALDELETEEFFECTS deleteEffects = nullptr;
+    LPALEFFECTI effecti = nullptr;
+    LPALEFFECTF effectf = nullptr;
+    LPALEFFECTFV effectfv = nullptr;
+    LPALGENAUXILIARYEFFECTSLOTS genSlots = nullptr;
+    LPALDELETEAUXILIARYEFFECTSLOTS deleteSlots = nullptr;
+    LPALAUXILIARYEFFECTSLOTI sloti = nullptr;
+    ALuint effect = 0, slot = 0;
+    bool eax = false;     // the full reverb; else the standard one
+    std::string reverb;   // what the slot holds now; empty: nothing
+};
+
+namespace {
+
+// The places' reverbs: a small wooden room for the house, a cave, a back yard for outdoors.
+EFXEAXREVERBPROPERTIES ReverbPreset(const std::string& name) {
+    if (name == "cave") return EFX_REVERB_PRESET_CAVE;
+    if (name == "outdoors") return EFX_REVERB_PRESET_OUTDOORS_BACKYARD;
+    return EFX_REVERB_PRESET_WOODEN_SMALLROOM;
+}
+
+template <typename F>
+F Entry(const char* name) {
+    return reinterpret_cast<F>(alGetProcAddress(name));
+}
+
+}  // namespace
 
 AudioOutput::AudioOutput() = default;
 AudioOutput::~AudioOutput() { Close(); }
@@ -35,7 +71,9 @@ bool AudioOutput::Open() {
         engine::DefaultLog().Info("desktop: no audio device, the game plays without sound");
         return false;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    const bool efx = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 1, 0};
+    ALCcontext* context = alcCreateContext(device, efx ? attributes : nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
@@ -44,9 +82,98 @@ bool AudioOutput::Open() {
     }
     device_ = device;
     context_ = context;
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alListener3f(AL_POSITION, 0, 0, 0);
     alListenerf(AL_GAIN, 1.0f);
+    if (efx) OpenEffects();
+    else engine::DefaultLog().Info("desktop: no effects extension, rooms and caves sound dry");
+    alGenSources(1, &bed_);
+    alSourcei(bed_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcei(bed_, AL_LOOPING, AL_TRUE);
     return true;
+}
+
+void AudioOutput::OpenEffects() {
+    auto fx = std::make_unique<Effects>();
+    fx->genEffects = Entry<LPALGENEFFECTS>("alGenEffects");
+    fx->deleteEffects = Entry<LPALDELETEEFFECTS>("alDeleteEffects");
+    fx->effecti = Entry<LPALEFFECTI>("alEffecti");
+    fx->effectf = Entry<LPALEFFECTF>("alEffectf");
+    fx->effectfv = Entry<LPALEFFECTFV>("alEffectfv");
+    fx->genSlots = Entry<LPALGENAUXILIARYEFFECTSLOTS>("alGenAuxiliaryEffectSlots");
+    fx->deleteSlots = Entry<LPALDELETEAUXILIARYEFFECTSLOTS>("alDeleteAuxiliaryEffectSlots");
+    fx->sloti = Entry<LPALAUXILIARYEFFECTSLOTI>("alAuxiliaryEffectSloti");
+    if (!fx->genEffects || !fx->deleteEffects || !fx->effecti || !fx->effectf || !fx->effectfv || !fx->genSlots ||
+        !fx->deleteSlots || !fx->sloti) {
+        engine::DefaultLog().Info("desktop: the effects extension is incomplete, rooms and caves sound dry");
+        return;
+    }
+    alGetError();
+    fx->genEffects(1, &fx->effect);
+    fx->genSlots(1, &fx->slot);
+    fx->effecti(fx->effect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    fx->eax = alGetError() == AL_NO_ERROR;
+    if (!fx->eax) fx->effecti(fx->effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    if (alGetError() != AL_NO_ERROR) {
+        engine::DefaultLog().Info("desktop: no reverb effect, rooms and caves sound dry");
+        fx->deleteSlots(1, &fx->slot);
+        fx->deleteEffects(1, &fx->effect);
+        return;
+    }
+    effects_ = std::move(fx);
+}
+
+void AudioOutput::SetReverb(const std::string& name) {
+    Effects* fx = effects_.get();
+    if (!fx || fx->reverb == name) return;
+    fx->reverb = name;
+    if (name.empty()) {
+        fx->sloti(fx->slot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+        return;
+    }
+    const EFXEAXREVERBPROPERTIES r = ReverbPreset(name);
+    const ALuint e = fx->effect;
+    if (fx->eax) {
+        fx->effectf(e, AL_EAXREVERB_DENSITY, r.flDensity);
+        fx->effectf(e, AL_EAXREVERB_DIFFUSION, r.flDiffusion);
+        fx->effectf(e, AL_EAXREVERB_GAIN, r.flGain);
+        fx->effectf(e, AL_EAXREVERB_GAINHF, r.flGainHF);
+        fx->effectf(e, AL_EAXREVERB_GAINLF, r.flGainLF);
+        fx->effectf(e, AL_EAXREVERB_DECAY_TIME, r.flDecayTime);
+        fx->effectf(e, AL_EAXREVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+        fx->effectf(e, AL_EAXREVERB_DECAY_LFRATIO, r.flDecayLFRatio);
+        fx->effectf(e, AL_EAXREVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+        fx->effectf(e, AL_EAXREVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+        fx->effectfv(e, AL_EAXREVERB_REFLECTIONS_PAN, r.flReflectionsPan);
+        fx->effectf(e, AL_EAXREVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+        fx->effectf(e, AL_EAXREVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+        fx->effectfv(e, AL_EAXREVERB_LATE_REVERB_PAN, r.flLateReverbPan);
+        fx->effectf(e, AL_EAXREVERB_ECHO_TIME, r.flEchoTime);
+        fx->effectf(e, AL_EAXREVERB_ECHO_DEPTH, r.flEchoDepth);
+        fx->effectf(e, AL_EAXREVERB_MODULATION_TIME, r.flModulationTime);
+        fx->effectf(e, AL_EAXREVERB_MODULATION_DEPTH, r.flModulationDepth);
+        fx->effectf(e, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+        fx->effectf(e, AL_EAXREVERB_HFREFERENCE, r.flHFReference);
+        fx->effectf(e, AL_EAXREVERB_LFREFERENCE, r.flLFReference);
+        fx->effectf(e, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+        fx->effecti(e, AL_EAXREVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
+    } else {
+        fx->effectf(e, AL_REVERB_DENSITY, r.flDensity);
+        fx->effectf(e, AL_REVERB_DIFFUSION, r.flDiffusion);
+        fx->effectf(e, AL_REVERB_GAIN, r.flGain);
+        fx->effectf(e, AL_REVERB_GAINHF, r.flGainHF);
+        fx->effectf(e, AL_REVERB_DECAY_TIME, r.flDecayTime);
+        fx->effectf(e, AL_REVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+        fx->effectf(e, AL_REVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+        fx->effectf(e, AL_REVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+        fx->effectf(e, AL_REVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+        fx->effectf(e, AL_REVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+        fx->effectf(e, AL_REVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+        fx->effectf(e, AL_REVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+        fx->effecti(e, AL_REVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
+    }
+    // The slot takes a copy of the effect as it is now.
+    fx->sloti(fx->slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(e));
 }
 
 void AudioOutput::Close() {
@@ -56,6 +183,14 @@ void AudioOutput::Close() {
         alDeleteSources(1, &v->al);
     }
     voices_.clear();
+    alSourceStop(bed_);
+    alDeleteSources(1, &bed_);
+    bed_ = 0;
+    if (Effects* fx = effects_.get()) {
+        fx->deleteSlots(1, &fx->slot);
+        fx->deleteEffects(1, &fx->effect);
+        effects_.reset();
+    }
     for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
@@ -87,8 +222,29 @@ void AudioOutput::SetSuspended(bool suspended) {
     alListenerf(AL_GAIN, suspended ? 0.0f : 1.0f);
 }
 
+void AudioOutput::SyncPlace(engine::World& world) {
+    const ListenerPose ear = ListenerOf(world);
+    alListener3f(AL_POSITION, ear.position.x, ear.position.y, ear.position.z);
+    const ALfloat orientation[6] = {ear.forward.x, ear.forward.y, ear.forward.z, ear.up.x, ear.up.y, ear.up.z};
+    alListenerfv(AL_ORIENTATION, orientation);
+
+    const HeardPlace place = PlaceOf(world);
+    SetReverb(place.reverb);
+    if (place.ambientClip != bedClip_) {
+        alSourceStop(bed_);
+        alSourcei(bed_, AL_BUFFER, 0);
+        bedClip_ = place.ambientClip;
+        if (!bedClip_.empty()) {
+            alSourcei(bed_, AL_BUFFER, static_cast<ALint>(BufferFor(bedClip_, kAmbientSeconds)));
+            alSourcePlay(bed_);
+        }
+    }
+    alSourcef(bed_, AL_GAIN, place.ambientGain);
+}
+
 void AudioOutput::Sync(engine::World& world) {
     if (!context_) return;
+    SyncPlace(world);
     for (auto& [key, v] : voices_) v->seen = false;
 
     for (const auto& holder : world.objects()) {
@@ -106,8 +262,6 @@ void AudioOutput::Sync(engine::World& world) {
                 slot = std::make_unique<Voice>();
                 slot->source = engine::Ref<engine::AudioSource>(s);
                 alGenSources(1, &slot->al);
-                alSourcei(slot->al, AL_SOURCE_RELATIVE, AL_TRUE);
-                alSource3f(slot->al, AL_POSITION, 0, 0, 0);
             }
             Voice& v = *slot;
             v.seen = true;
@@ -127,9 +281,11 @@ void AudioOutput::Sync(engine::World& world) {
                 if (s->playCount == 0 && !s->playing) v.state = Voice::State::Idle;
             }
 
-            alSourcef(v.al, AL_GAIN, std::clamp(static_cast<float>(s->volume), 0.0f, 1.0f));
+            const float gain = static_cast<float>(s->volume) * static_cast<float>(s->mix);
+            alSourcef(v.al, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
             alSourcef(v.al, AL_PITCH, std::clamp(s->pitch, 0.05f, 4.0f));
             alSourcei(v.al, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
+            Place(v, *s);
 
             const bool heard = s->playing && s->pitch > 0 && o.IsOnInTree() && !v.clip.empty();
             if (heard && v.state == Voice::State::Held) {
@@ -158,6 +314,28 @@ void AudioOutput::Sync(engine::World& world) {
         alSourceStop(it->second->al);
         alDeleteSources(1, &it->second->al);
         it = voices_.erase(it);
+    }
+}
+
+// A positional source sounds from its place in the world, fading with distance; any other plays
+// at the listener. The place's reverb is fed only by sources that ask for it.
+void AudioOutput::Place(Voice& v, const engine::AudioSource& s) {
+    if (s.positional) {
+        alSourcei(v.al, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(v.al, AL_POSITION, s.position.x, s.position.y, s.position.z);
+        const float near = std::max(0.1f, s.minDistance);
+        alSourcef(v.al, AL_REFERENCE_DISTANCE, near);
+        alSourcef(v.al, AL_MAX_DISTANCE, std::max(near, s.maxDistance));
+        alSourcef(v.al, AL_ROLLOFF_FACTOR, 1.0f);
+    } else {
+        alSourcei(v.al, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(v.al, AL_POSITION, 0, 0, 0);
+    }
+    const Effects* fx = effects_.get();
+    const int send = fx && s.reverb ? static_cast<int>(fx->slot) : 0;
+    if (fx && send != v.send) {
+        alSource3i(v.al, AL_AUXILIARY_SEND_FILTER, send, 0, AL_FILTER_NULL);
+        v.send = send;
     }
 }
 

@@ -1,7 +1,9 @@
 // Sound output through OpenAL: one OpenAL source per engine AudioSource, following its state
-// every frame (play from the start, stop, pause and resume, volume, pitch, loop; silent while its
-// object is inactive), with the clips synthesised by name. Without an audio device the game plays
-// on silently after one log line.
+// every frame (play from the start, stop, pause and resume, volume x mix, pitch, loop, its place
+// in the world when positional, the reverb send; silent while its object is inactive), with the
+// clips synthesised by name. The listener is where the picture is seen from; the place heard
+// (a SoundSpace) sets the effects extension's reverb and plays its ambient bed. Without an audio
+// device the game plays on silently after one log line; without the extension, dry.
 #pragma once
 #include <map>
 #include <memory>
@@ -30,16 +32,26 @@ public:
     // The window is minimised: everything falls silent and picks up where it was on return.
     void SetSuspended(bool suspended);
 
+    static constexpr float kAmbientSeconds = 12.0f;  // one loop of a place's bed
+
 private:
     struct Voice;
+    struct Effects;
     unsigned BufferFor(const std::string& clip, float length);
     void Close();
+    void OpenEffects();
+    void SetReverb(const std::string& name);
+    void SyncPlace(engine::World& world);
+    void Place(Voice& v, const engine::AudioSource& s);
 
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::unordered_map<const engine::AudioSource*, std::unique_ptr<Voice>> voices_;
     std::map<std::pair<std::string, int>, unsigned> buffers_;  // clip, length in tenths of a second
     bool suspended_ = false;
+    std::unique_ptr<Effects> effects_;  // null: no reverb
+    unsigned bed_ = 0;                  // the ambient bed's OpenAL source
+    std::string bedClip_;
 };
 
 }  // namespace desktop

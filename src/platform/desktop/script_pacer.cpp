@@ -4,6 +4,7 @@
 #include <cmath>
 #include <istream>
 #include <string>
+#include <thread>
 
 #include "console.h"
 #include "console_input.h"
@@ -28,12 +29,17 @@ bool ScriptPacer::NextFrame() {
     if (over_) return false;
     if (pending_ > 0) {
         --pending_;
+        if (paced_) {
+            std::this_thread::sleep_until(due_);
+            due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(frameTime_));
+        }
         return true;
     }
+    paced_ = false;
     std::string line;
     while (engine::NextConsoleLine(console_, in_, split_, line)) {
         const auto words = engine::SplitWords(WithoutComment(line));
-        if (words.size() == 2 && (words[0] == "frames" || words[0] == "run")) {
+        if (words.size() == 2 && (words[0] == "frames" || words[0] == "run" || words[0] == "listen")) {
             char* end = nullptr;
             const double amount = std::strtod(words[1].c_str(), &end);
             if (end && *end == '\0' && std::isfinite(amount) && amount >= 0 && amount <= 24 * 3600.0) {
@@ -43,6 +49,10 @@ bool ScriptPacer::NextFrame() {
                 console_.RunLine("");  // keeps the console's line numbers right
                 if (frames > 0) {
                     pending_ = frames - 1;
+                    paced_ = words[0] == "listen";
+                    // This frame runs now, each next one a frame time later.
+                    due_ = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(frameTime_));
                     return true;
                 }
                 continue;

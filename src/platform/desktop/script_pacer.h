@@ -1,8 +1,11 @@
 // Runs a console script in the window: every command runs between frames as it would headless,
 // except the words that let time pass ("frames N", "run SECONDS"), which become that many real,
 // drawn frames of the fixed frame time. Other commands that run frames themselves ("player move",
-// "player goto") keep doing so without drawing.
+// "player goto") keep doing so without drawing. A script runs as fast as the machine draws, but
+// "listen SECONDS" runs its frames at the wall clock's pace, so a recording of the sound (which
+// plays in real time) holds what those seconds sound like.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 
@@ -29,6 +32,8 @@ private:
     float frameTime_;
     engine::LineSplitter split_;
     int64_t pending_ = 0;
+    bool paced_ = false;  // the pending frames keep to the wall clock
+    std::chrono::steady_clock::time_point due_;
     bool over_ = false;
 };
 

@@ -111,20 +111,6 @@ void Click(Buffer& b, Rng& rng) {
     }
 }
 
-void Footstep(Buffer& b, Rng& rng, int variant) {
-    OnePole lp(500.0f + 120.0f * variant, b.rate());
-    OnePole lp2(1800.0f, b.rate());
-    const float thump = 70.0f + 6.0f * variant;
-    const float second = 0.035f + 0.008f * variant;  // heel, then toe
-    for (size_t i = 0; i < b.size(); ++i) {
-        float t = b.t(i);
-        float n = rng.Noise();
-        float env = Hit(t, 0.003f, 0.05f) + 0.55f * Hit(t - second, 0.004f, 0.045f);
-        float grit = lp2(n) * Hit(t, 0.002f, 0.02f) * 0.35f;  // grit on the boards
-        b[i] = lp(n) * env * 1.6f + std::sin(kTwoPi * thump * t) * Hit(t, 0.002f, 0.035f) * 0.7f + grit;
-    }
-}
-
 // Stick-slip pulses ringing two wood resonances: a hinge that wants oil.
 void Creak(Buffer& b, Rng& rng, float startRate, float endRate) {
     Resonator r1(880, 60, b.rate()), r2(2150, 110, b.rate()), r3(420, 40, b.rate());
@@ -342,6 +328,157 @@ void Scream(Buffer& b, Rng& rng) {
     b.Echo(0.15f, 0.45f, 0.6f);
 }
 
+// How a foot sounds on each kind of floor: the body of the step (low-passed noise and a thump),
+// the grit on top, and what rings after it.
+struct Surface {
+    float body;       // low pass of the step's noise, Hz
+    float thump;      // Hz of the heel's thud
+    float thumpGain;
+    float grit;       // gain of the bright scrape
+    float gritCutoff;
+    float ringHz, ringWidth, ringGain;  // boards creak, metal rings; 0: nothing rings
+    float tau;        // how long the step lasts
+};
+
+Surface SurfaceNamed(std::string_view s) {
+    if (s == "wood") return {420, 95, 0.9f, 0.25f, 1600, 240, 40, 5.0f, 0.05f};
+    if (s == "stone") return {1400, 60, 0.35f, 0.8f, 4200, 0, 0, 0, 0.03f};
+    if (s == "earth") return {300, 55, 0.8f, 0.15f, 900, 0, 0, 0, 0.06f};
+    if (s == "grass") return {2400, 50, 0.25f, 1.1f, 5200, 0, 0, 0, 0.09f};
+    if (s == "metal") return {900, 70, 0.5f, 0.4f, 3000, 1250, 25, 9.0f, 0.04f};
+    if (s == "fabric") return {220, 60, 0.6f, 0.05f, 700, 0, 0, 0, 0.05f};
+    return {500, 70, 0.7f, 0.35f, 1800, 0, 0, 0, 0.05f};
+}
+
+void Footstep(Buffer& b, Rng& rng, int variant, const Surface& f) {
+    OnePole lp(f.body + 120.0f * variant, b.rate());
+    OnePole lp2(f.gritCutoff, b.rate());
+    OnePole hpBase(200.0f, b.rate());  // takes the low end off the grit
+    Resonator ring(std::max(1.0f, f.ringHz * (1.0f + 0.04f * variant)), std::max(1.0f, f.ringWidth), b.rate());
+    const float thump = f.thump + 6.0f * variant;
+    const float second = 0.035f + 0.008f * variant;  // heel, then toe
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float n = rng.Noise();
+        float env = Hit(t, 0.003f, f.tau) + 0.55f * Hit(t - second, 0.004f, f.tau * 0.9f);
+        float bright = lp2(n);
+        float grit = (bright - hpBase(bright)) * env * f.grit;
+        float s = lp(n) * env * 1.6f + std::sin(kTwoPi * thump * t) * Hit(t, 0.002f, 0.035f) * f.thumpGain + grit;
+        if (f.ringGain > 0) s += ring(n * env) * f.ringGain;
+        b[i] = s;
+    }
+}
+
+// ---- ambient beds: each loops every `loop` seconds, quiet enough to sit under everything
+
+// The house settling: a low draught, a far creak now and then, the odd tick of the timbers.
+void AmbientHouse(Buffer& b, Rng& rng, float loop) {
+    Resonator draught(180, 90, b.rate());
+    OnePole low(120, b.rate());
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float n = rng.Noise();
+        float swell = 0.6f + 0.4f * std::sin(kTwoPi * t / loop * 2 + 0.7f);
+        b[i] = (draught(n) * 3.0f + low(n) * 1.5f) * swell * 0.5f;
+    }
+    // A few creaks, each a short stick-slip ring of the boards.
+    const int creaks = 4;
+    for (int k = 0; k < creaks; ++k) {
+        const float at = loop * (k + rng.Range(0.1f, 0.6f)) / creaks;
+        const float length = rng.Range(0.4f, 0.9f);
+        Buffer c(length, b.rate());
+        Creak(c, rng, rng.Range(20, 35), rng.Range(40, 70));
+        const size_t start = static_cast<size_t>(at * b.rate());
+        const float gain = rng.Range(0.05f, 0.12f);
+        for (size_t i = 0; i < c.size() && start + i < b.size(); ++i) b[start + i] += c[i] * gain;
+    }
+    for (int k = 0; k < 7; ++k) {  // ticks
+        const float at = rng.Range(0.0f, loop);
+        const size_t start = static_cast<size_t>(at * b.rate());
+        Resonator tick(rng.Range(900, 1600), 120, b.rate());
+        for (size_t i = 0; i < 2000 && start + i < b.size(); ++i) {
+            float t = static_cast<float>(i) / b.rate();
+            b[start + i] += tick(rng.Noise() * Hit(t, 0.001f, 0.004f)) * 1.5f;
+        }
+    }
+}
+
+// Water dripping into pools in the dark, over a low rumble of the rock.
+void AmbientCave(Buffer& b, Rng& rng, float loop) {
+    OnePole rumble(70, b.rate());
+    for (size_t i = 0; i < b.size(); ++i) b[i] = rumble(rng.Noise()) * 2.2f;
+    const int drips = 14;
+    for (int k = 0; k < drips; ++k) {
+        const float at = rng.Range(0.0f, loop - 0.3f);
+        const float pitch = rng.Range(700, 1500);
+        const float gain = rng.Range(0.15f, 0.4f);
+        const size_t start = static_cast<size_t>(at * b.rate());
+        float phase = 0;
+        for (size_t i = 0; i < static_cast<size_t>(0.25f * b.rate()) && start + i < b.size(); ++i) {
+            float t = static_cast<float>(i) / b.rate();
+            float f = pitch * (1.0f + 0.9f * std::exp(-t / 0.01f));  // the plink falls as the drop lands
+            phase += f / b.rate();
+            b[start + i] += std::sin(kTwoPi * phase) * Hit(t, 0.0015f, 0.04f) * gain;
+        }
+    }
+}
+
+// Outside at night: crickets chirping in pulses, a soft wind in the grass.
+void AmbientNight(Buffer& b, Rng& rng, float loop) {
+    OnePole grass(900, b.rate());
+    OnePole grassLow(200, b.rate());
+    struct Cricket { float hz, rate, offset, gain; };
+    Cricket crickets[3];
+    for (Cricket& c : crickets) {
+        // Whole numbers of chirp groups per loop, and none under way at the seam, keep it clean.
+        c = {rng.Range(3800, 5200), std::round(rng.Range(1.4f, 2.2f) * loop) / loop, rng.Range(0.35f, 0.65f),
+             rng.Range(0.25f, 0.5f)};
+    }
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float n = rng.Noise();
+        float g = grass(n);
+        float wind = (g - grassLow(g)) * (0.5f + 0.5f * std::sin(kTwoPi * t / loop + 1.3f)) * 0.6f;
+        float s = wind;
+        for (const Cricket& c : crickets) {
+            float group = std::fmod(t * c.rate + c.offset, 1.0f);  // a group of three chirps
+            float chirp = std::fmod(group * 12.0f, 1.0f);
+            float gate = group < 0.25f ? Smooth(chirp * 6) * Smooth((1 - chirp) * 3) : 0.0f;
+            s += std::sin(kTwoPi * c.hz * t) * gate * c.gain * 0.3f;
+        }
+        b[i] = s;
+    }
+}
+
+// One beat, lub then dub, low and felt more than heard; the loop's pitch sets the pace.
+void Heartbeat(Buffer& b) {
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float lub = std::sin(kTwoPi * 52 * t) * Hit(t - 0.02f, 0.006f, 0.07f);
+        float dub = std::sin(kTwoPi * 64 * t) * Hit(t - 0.30f, 0.006f, 0.06f) * 0.7f;
+        b[i] = (lub + dub) * (1.0f + 0.3f * std::sin(kTwoPi * 110 * t));
+    }
+}
+
+// Leathery wing beats and a thin squeak now and then.
+void BatFlutter(Buffer& b, Rng& rng, float loop) {
+    OnePole lp(1400, b.rate());
+    const float beats = std::round(9.0f * loop) / loop;  // flaps per second, whole per loop
+    float phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = b.t(i);
+        float flap = std::fmod(t * beats, 1.0f);
+        float s = lp(rng.Noise()) * Hit(flap, 0.01f, 0.03f) * 1.4f;
+        float sq = std::fmod(t, loop / 2);
+        if (sq > 0.3f && sq < 0.42f) {
+            float u = (sq - 0.3f) / 0.12f;
+            phase += (5200 - 1400 * u) / b.rate();
+            s += std::sin(kTwoPi * phase) * std::sin(kPi * u) * 0.35f;
+        }
+        b[i] = s;
+    }
+}
+
 void Swell(Buffer& b, Rng& rng) {
     OnePole lp(240, b.rate());
     const float total = b.t(b.size() - 1);
@@ -363,7 +500,7 @@ void MakeLoop(Buffer& b, size_t loopSamples) {
 }
 
 enum class Recipe {
-    Click, Footstep, DoorOpen, DoorClose, Laugh, Laugh2, DoorBreak, BatDeath, Phone, Chime, Music, MenuMusic, Wind,
+    Click, Footstep, SurfaceStep, Heartbeat, BatFlutter, AmbientHouse, AmbientCave, AmbientNight, DoorOpen, DoorClose, Laugh, Laugh2, DoorBreak, BatDeath, Phone, Chime, Music, MenuMusic, Wind,
     Cutscene, CutsceneHeartbeat, CutsceneWhisper, CutsceneScream, CutsceneWind, Unknown
 };
 
@@ -371,6 +508,17 @@ Recipe Find(const std::string& n) {
     if (n == "music") return Recipe::Music;
     if (n == "click") return Recipe::Click;
     if (n.size() == 9 && n.compare(0, 8, "footstep") == 0 && n[8] >= '1' && n[8] <= '4') return Recipe::Footstep;
+    if (n.size() > 6 && n.compare(0, 5, "step_") == 0 && n.back() >= '1' && n.back() <= '4') {
+        const std::string_view surface = std::string_view(n).substr(5, n.size() - 6);
+        for (std::string_view known : {"wood", "stone", "earth", "grass", "metal", "fabric"})
+            if (surface == known) return Recipe::SurfaceStep;
+        return Recipe::Unknown;
+    }
+    if (n == "heartbeat") return Recipe::Heartbeat;
+    if (n == "bat_flutter") return Recipe::BatFlutter;
+    if (n == "ambient_house") return Recipe::AmbientHouse;
+    if (n == "ambient_cave") return Recipe::AmbientCave;
+    if (n == "ambient_night") return Recipe::AmbientNight;
     if (n == "door_open") return Recipe::DoorOpen;
     if (n == "door_close") return Recipe::DoorClose;
     if (n == "laugh") return Recipe::Laugh;
@@ -406,7 +554,26 @@ SynthClip SynthesizeClip(std::string_view name, float lengthSeconds, int sampleR
     Buffer b = make(1);
     switch (recipe) {
         case Recipe::Click: b = make(0.05f); Click(b, rng); break;
-        case Recipe::Footstep: b = make(0.25f); Footstep(b, rng, n[8] - '1'); break;
+        case Recipe::Footstep: b = make(0.25f); Footstep(b, rng, n[8] - '1', SurfaceNamed("")); break;
+        case Recipe::SurfaceStep:
+            b = make(0.25f);
+            Footstep(b, rng, n.back() - '1', SurfaceNamed(std::string_view(n).substr(5, n.size() - 6)));
+            break;
+        case Recipe::Heartbeat: b = make(1.0f); Heartbeat(b); clip.loops = true; break;
+        case Recipe::BatFlutter:
+        case Recipe::AmbientHouse:
+        case Recipe::AmbientCave:
+        case Recipe::AmbientNight: {
+            const float loop = recipe == Recipe::BatFlutter ? 2.0f : 12.0f, fade = 0.5f;
+            b = make(loop + fade);
+            if (recipe == Recipe::BatFlutter) BatFlutter(b, rng, loop);
+            else if (recipe == Recipe::AmbientHouse) AmbientHouse(b, rng, loop);
+            else if (recipe == Recipe::AmbientCave) AmbientCave(b, rng, loop);
+            else AmbientNight(b, rng, loop);
+            MakeLoop(b, static_cast<size_t>(loop * sampleRate));
+            clip.loops = true;
+            break;
+        }
         case Recipe::DoorOpen: b = make(std::clamp(fill, 0.5f, 3.0f)); Creak(b, rng, 28, 70); break;
         case Recipe::DoorClose: b = make(0.7f); DoorClose(b, rng); break;
         case Recipe::Laugh: b = make(2.0f); Laugh(b, rng, false); break;
@@ -443,7 +610,8 @@ SynthClip SynthesizeClip(std::string_view name, float lengthSeconds, int sampleR
     // Normalise: every clip peaks at the same level; the sources' volumes do the mixing.
     float peak = 0;
     for (float v : b.data()) peak = std::max(peak, std::fabs(v));
-    const bool bed = recipe == Recipe::Music || recipe == Recipe::MenuMusic || recipe == Recipe::Wind;
+    const bool bed = recipe == Recipe::Music || recipe == Recipe::MenuMusic || recipe == Recipe::Wind ||
+                     recipe == Recipe::AmbientHouse || recipe == Recipe::AmbientCave || recipe == Recipe::AmbientNight;
     const float target = bed ? 0.55f : 0.8f;
     const float gain = peak > 1e-6f ? target / peak : 0.0f;
     clip.samples.reserve(b.size());

@@ -6,7 +6,10 @@
 // "footstep1".."footstep4", "door_open", "door_close", "laugh", "laugh2", "door_break",
 // "bat_death", "phone" (a ring pattern that loops), "chime", "cutscene_heartbeat",
 // "cutscene_whisper", "cutscene_scream", "cutscene_wind", and any other "cutscene_*" (a tension
-// drone seeded by the rest of the name). Names match without regard to letter case; any other
+// drone seeded by the rest of the name); footsteps on a floor "step_SURFACE1".."step_SURFACE4"
+// (SURFACE wood, stone, earth, grass, metal or fabric), "heartbeat" (one beat, loops),
+// "bat_flutter" (wings and squeaks, loops), and the places' beds "ambient_house",
+// "ambient_cave" and "ambient_night" (12-second loops). Names match without regard to letter case; any other
 // name gives a soft low swell, and KnownClip() says false.
 #pragma once
 #include <cstdint>
