@@ -379,7 +379,7 @@ void AmbientHouse(Buffer& b, Rng& rng, float loop) {
         float t = b.t(i);
         float n = rng.Noise();
         float swell = 0.6f + 0.4f * std::sin(kTwoPi * t / loop * 2 + 0.7f);
-        b[i] = (draught(n) * 3.0f + low(n) * 1.5f) * swell * 0.5f;
+        b[i] = (draught(n) * 3.0f + low(n) * 1.5f) * swell * 0.05f;  // under the creaks
     }
     // A few creaks, each a short stick-slip ring of the boards.
     const int creaks = 4;
@@ -389,7 +389,9 @@ void AmbientHouse(Buffer& b, Rng& rng, float loop) {
         Buffer c(length, b.rate());
         Creak(c, rng, rng.Range(20, 35), rng.Range(40, 70));
         const size_t start = static_cast<size_t>(at * b.rate());
-        const float gain = rng.Range(0.05f, 0.12f);
+        float peak = 1e-6f;
+        for (float v : c.data()) peak = std::max(peak, std::fabs(v));
+        const float gain = rng.Range(0.5f, 1.0f) / peak;  // a creak stands out of the draught
         for (size_t i = 0; i < c.size() && start + i < b.size(); ++i) b[start + i] += c[i] * gain;
     }
     for (int k = 0; k < 7; ++k) {  // ticks
@@ -406,7 +408,7 @@ void AmbientHouse(Buffer& b, Rng& rng, float loop) {
 // Water dripping into pools in the dark, over a low rumble of the rock.
 void AmbientCave(Buffer& b, Rng& rng, float loop) {
     OnePole rumble(70, b.rate());
-    for (size_t i = 0; i < b.size(); ++i) b[i] = rumble(rng.Noise()) * 2.2f;
+    for (size_t i = 0; i < b.size(); ++i) b[i] = rumble(rng.Noise()) * 0.5f;
     const int drips = 14;
     for (int k = 0; k < drips; ++k) {
         const float at = rng.Range(0.0f, loop - 0.3f);
@@ -438,7 +440,7 @@ void AmbientNight(Buffer& b, Rng& rng, float loop) {
         float t = b.t(i);
         float n = rng.Noise();
         float g = grass(n);
-        float wind = (g - grassLow(g)) * (0.5f + 0.5f * std::sin(kTwoPi * t / loop + 1.3f)) * 0.6f;
+        float wind = (g - grassLow(g)) * (0.65f + 0.35f * std::sin(kTwoPi * t / loop + 1.3f)) * 0.6f;
         float s = wind;
         for (const Cricket& c : crickets) {
             float group = std::fmod(t * c.rate + c.offset, 1.0f);  // a group of three chirps
