@@ -219,9 +219,14 @@ void PrimaryNetwork::LoadBanner(const std::shared_ptr<BannerView>& view) {
 
 std::vector<std::shared_ptr<BannerView>> PrimaryNetwork::VisibleBanners() {
     std::vector<std::shared_ptr<BannerView>> out;
-    for (auto& w : banners_)
-        if (auto v = w.lock(); v && v->visible()) out.push_back(v);
+    VisibleBanners(out);
     return out;
+}
+
+void PrimaryNetwork::VisibleBanners(std::vector<std::shared_ptr<BannerView>>& out) {
+    out.clear();
+    for (auto& w : banners_)
+        if (auto v = w.lock(); v && v->visible()) out.push_back(std::move(v));
 }
 
 }  // namespace engine::ads

@@ -216,6 +216,7 @@ public:
     const std::vector<std::string>& loadRequests() const { return loadRequests_; }
     // Banners visible now (created, loaded, not hidden, not destroyed).
     std::vector<std::shared_ptr<BannerView>> VisibleBanners();
+    void VisibleBanners(std::vector<std::shared_ptr<BannerView>>& out);  // into a list kept for its room
 
     // Used by the ad classes.
     template <class Ad>

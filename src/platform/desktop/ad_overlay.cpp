@@ -81,10 +81,18 @@ bool AdOverlay::Close(double realNow) {
 }
 
 std::vector<BannerStrip> AdOverlay::Banners() {
-    using engine::ads::BannerPosition;
     std::vector<BannerStrip> out;
+    Banners(out);
+    return out;
+}
+
+void AdOverlay::Banners(std::vector<BannerStrip>& out) {
+    using engine::ads::BannerPosition;
+    thread_local std::vector<std::shared_ptr<engine::ads::BannerView>> visible;
+    engine::ads::Primary().VisibleBanners(visible);
+    size_t n = 0;
     const float W = engine::kReferenceWidth, H = engine::kReferenceHeight;
-    for (auto& b : engine::ads::Primary().VisibleBanners()) {
+    for (auto& b : visible) {
         const float w = std::min(W, b->size().width * kBannerScale), h = std::min(H, b->size().height * kBannerScale);
         float x = (W - w) * 0.5f, y = (H - h) * 0.5f;
         switch (b->position()) {
@@ -96,9 +104,14 @@ std::vector<BannerStrip> AdOverlay::Banners() {
             case BannerPosition::BottomRight: x = W - w, y = H - h; break;
             case BannerPosition::Center: break;
         }
-        out.push_back({{x, y, w, h}, b->adUnitId(), engine::ads::BannerPositionName(b->position())});
+        if (out.size() <= n) out.emplace_back();
+        BannerStrip& strip = out[n++];
+        strip.rect = {x, y, w, h};
+        strip.unit.assign(b->adUnitId());
+        strip.position.assign(engine::ads::BannerPositionName(b->position()));
     }
-    return out;
+    out.resize(n);
+    visible.clear();  // the banners' lives are the network's, not this list's
 }
 
 }  // namespace desktop

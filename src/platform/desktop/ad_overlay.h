@@ -48,6 +48,8 @@ public:
     bool Close(double realNow);
 
     static std::vector<BannerStrip> Banners();
+    // The same into a list kept from frame to frame (its strings keep their room too).
+    static void Banners(std::vector<BannerStrip>& out);
 
 private:
     bool showing_ = false;

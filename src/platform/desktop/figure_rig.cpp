@@ -159,8 +159,14 @@ std::array<glm::mat4, kBoneCount> BoneMatrices(const Rig& rig, const FigurePose&
 
 std::vector<FigurePart> PoseRig(const Rig& rig, const FigurePose& pose) {
     std::vector<FigurePart> out;
+    PoseRig(rig, pose, out);
+    return out;
+}
+
+void PoseRig(const Rig& rig, const FigurePose& pose, std::vector<FigurePart>& out) {
+    out.clear();
     const float presence = glm::clamp(pose.presence, 0.0f, 1.0f);
-    if (presence <= 0.02f) return out;  // faded away
+    if (presence <= 0.02f) return;  // faded away
     const auto bones = BoneMatrices(rig, pose);
     out.reserve(rig.pieces.size());
     const glm::mat4 shrink = glm::scale(glm::mat4(1.0f), glm::vec3(presence));
@@ -169,7 +175,6 @@ std::vector<FigurePart> PoseRig(const Rig& rig, const FigurePose& pose) {
         const glm::vec3 light = p.color * (1.0f - presence) * 1.5f;
         out.push_back({p.mesh, bones[BoneIndex(p.bone)] * p.local * shrink, p.color, p.emission + light});
     }
-    return out;
 }
 
 }  // namespace desktop

@@ -67,5 +67,6 @@ Rig BuildRig(std::string_view figure, const glm::vec3& tint);
 std::array<glm::mat4, kBoneCount> BoneMatrices(const Rig& rig, const FigurePose& pose);
 // The pieces where the pose puts them, in the figure's space (feet at the origin).
 std::vector<FigurePart> PoseRig(const Rig& rig, const FigurePose& pose);
+void PoseRig(const Rig& rig, const FigurePose& pose, std::vector<FigurePart>& out);  // into a kept list
 
 }  // namespace desktop

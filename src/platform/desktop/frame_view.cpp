@@ -85,13 +85,30 @@ FigureMotion MotionOf(engine::GameObject& o, const ViewOptions& options) {
     return m;
 }
 
+// A figure's skeleton is built once for its kind and colour; a frame only poses it.
+const Rig& RigFor(const std::string& figure, const glm::vec3& tint) {
+    struct Built {
+        std::string figure;
+        glm::vec3 tint;
+        Rig rig;
+    };
+    thread_local std::vector<Built> built;
+    for (const Built& b : built)
+        if (b.figure == figure && b.tint == tint) return b.rig;
+    if (built.size() >= 64) built.clear();  // tints animated by a scene: never more than a few kept
+    built.push_back({figure, tint, BuildRig(figure, tint)});
+    return built.back().rig;
+}
+
 void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, const glm::mat4& world, const ViewOptions& options) {
     CheckMaterial(s.material, o);
     if (s.kind == "figure") {
         if (!KnownFigure(s.figure)) WarnOnce("desktop: unknown figure \"" + s.figure + "\" on " + o.Path() + ", drawn as a person");
         const glm::mat4 base = glm::scale(world, s.size);
         const FigurePose pose = PoseFor(s.figure, MotionOf(o, options));
-        for (const FigurePart& p : PoseRig(BuildRig(s.figure, s.color), pose)) {
+        thread_local std::vector<FigurePart> parts;
+        PoseRig(RigFor(s.figure, s.color), pose, parts);
+        for (const FigurePart& p : parts) {
             view.items.push_back({p.mesh, base * p.local, p.color, p.emission + s.emission, false});
             // Only what shines (eyes, a fading ghost) gets a halo; her faint pallor does not.
             if (std::max({p.emission.x, p.emission.y, p.emission.z}) > 0.5f) view.items.push_back({p.mesh, base * p.local * glm::scale(glm::mat4(1.0f), glm::vec3(2.2f)), p.color, p.emission, true});
@@ -229,19 +246,32 @@ void ShakeWhenHurt(CameraPose& cam, const ViewMemory& memory, float seconds) {
 
 FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
     FrameView view;
+    GatherFrame(world, options, view);
+    return view;
+}
+
+void GatherFrame(engine::World& world, const ViewOptions& options, FrameView& view) {
+    view.camera = CameraPose{};
+    view.items.clear();
+    view.lights.clear();
+    view.destinations.clear();
+    view.caption.clear();
     view.ambient = kBaseAmbient;
     view.fogColor = engine::Fog::kHouseColor;
     view.fogDensity = engine::Fog::kHouseDensity;
-    std::vector<std::pair<size_t, engine::GameObject*>> spots;  // spot lights and their objects
+    // Working lists kept for their room, like the view's own.
+    thread_local std::vector<std::pair<size_t, engine::GameObject*>> spots;  // spot lights and their objects
+    spots.clear();
     engine::Camera* mainCamera = nullptr;
     engine::Camera* firstCamera = nullptr;
     engine::CutscenePlayer* cutscene = nullptr;
 
     // Things swung by their animator (the axe in the player's hands), with what they hold.
-    std::vector<std::pair<const engine::GameObject*, glm::mat4>> swung;
-    for (const auto& holder : world.objects()) {
-        engine::GameObject& o = *holder;
-        if (o.destroyed() || !o.drawn || !o.IsOnInTree()) continue;
+    thread_local std::vector<std::pair<const engine::GameObject*, glm::mat4>> swung;
+    swung.clear();
+    for (engine::GameObject* on : world.objectsOn()) {
+        engine::GameObject& o = *on;
+        if (o.destroyed() || !o.drawn) continue;
         auto* a = o.Find<engine::Animator>();
         if (!a || !a->playing) continue;
         if (auto* shape = o.Find<engine::Shape>(); shape && shape->kind == "figure") continue;  // posed as a figure
@@ -260,9 +290,9 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
     };
     bool hurt = false;
 
-    for (const auto& holder : world.objects()) {
-        engine::GameObject& o = *holder;
-        if (o.destroyed() || !o.IsOnInTree()) continue;
+    for (engine::GameObject* on : world.objectsOn()) {
+        engine::GameObject& o = *on;
+        if (o.destroyed()) continue;
         for (const auto& c : o.components()) {
             if (auto* cam = dynamic_cast<engine::Camera*>(c.get())) {
                 if (!firstCamera) firstCamera = cam;
@@ -345,7 +375,6 @@ FrameView GatherFrame(engine::World& world, const ViewOptions& options) {
         Remember(*memory, hurt, options.seconds);
         ShakeWhenHurt(cam, *memory, options.seconds);
     }
-    return view;
 }
 
 glm::mat4 ViewMatrix(const CameraPose& c) {

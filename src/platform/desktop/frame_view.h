@@ -99,6 +99,9 @@ inline constexpr glm::vec3 kMarkerGlow{1.0f, 0.72f, 0.28f};
 inline constexpr float kHitShakeSeconds = 0.4f;
 
 FrameView GatherFrame(engine::World& world, const ViewOptions& options);
+// The same into a view kept from frame to frame: its lists keep their room, so a steady scene
+// gathers without allocating.
+void GatherFrame(engine::World& world, const ViewOptions& options, FrameView& view);
 
 glm::mat4 ViewMatrix(const CameraPose& camera);
 glm::mat4 ProjectionMatrix(const CameraPose& camera, float aspect);

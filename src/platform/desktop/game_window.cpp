@@ -102,6 +102,8 @@ private:
     std::vector<UiItem> items_;  // as last laid out; pointers valid until the world runs again
     ScreenMap map_;
     ViewMemory viewMemory_;  // the figures' walks and the hit's shake, between frames
+    FrameView frameView_;    // the picture's gathered state, kept for the room of its lists
+    std::vector<BannerStrip> banners_;
     int drawW_ = 1280, drawH_ = 720;
 
     bool quit_ = false;
@@ -319,7 +321,7 @@ int Game::Run() {
 void Game::Layout() {
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
     map_ = ScreenMap::ForWindow(static_cast<float>(drawW_), static_cast<float>(drawH_));
-    items_ = LayoutWidgets(world_, map_);
+    LayoutWidgets(world_, map_, items_);
     router_.SetScreen(items_, map_, adView_.showing, adClose_);
 }
 
@@ -338,7 +340,8 @@ void Game::Draw() {
     if (world_.settings().HasKey(kFieldOfViewKey)) vo.fieldOfView = world_.settings().GetFloat(kFieldOfViewKey, 60.0f);
     vo.seconds = static_cast<float>(world_.realTime());
     vo.memory = &viewMemory_;
-    FrameView view = GatherFrame(world_, vo);
+    GatherFrame(world_, vo, frameView_);
+    const FrameView& view = frameView_;
     renderer_.Draw(view, drawW_, drawH_, vo.seconds, CurrentQuality());
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -374,7 +377,8 @@ void Game::Draw() {
                                              : glm::vec2(map_.offsetX + 170 * map_.scale, map_.offsetY + 560 * map_.scale);
     touch.stickKnob = touchState.stickHeld ? touchState.stickAt : touch.stickCentre;
     painter_.DrawTouch(touch, map_);
-    painter_.DrawBanners(AdOverlay::Banners(), map_);
+    AdOverlay::Banners(banners_);
+    painter_.DrawBanners(banners_, map_);
     adClose_ = painter_.DrawAd(adView_, map_, vo.seconds);
     painter_.DrawOptions(world_.settings(), optionsOpen_);
     if (world_.NoticeShowing()) painter_.DrawNotice(world_.notice().text, map_);

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <glm/glm.hpp>
 
@@ -82,7 +85,24 @@ bool StartsWith(const std::string& word, const char* prefix) { return word.rfind
 
 }  // namespace
 
+namespace {
+SpriteLook ReadLook(std::string_view spriteName);
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+// A name is read once: the interface asks for the look of every image in every frame.
 SpriteLook LookOf(std::string_view spriteName) {
+    thread_local std::unordered_map<std::string, SpriteLook, NameHash, std::equal_to<>> known;
+    if (auto it = known.find(spriteName); it != known.end()) return it->second;
+    return known.emplace(std::string(spriteName), ReadLook(spriteName)).first->second;
+}
+
+namespace {
+SpriteLook ReadLook(std::string_view spriteName) {
     SpriteLook look;
     const auto words = NameWords(spriteName);
     if (words.empty()) return look;  // plain rectangle
@@ -108,6 +128,7 @@ SpriteLook LookOf(std::string_view spriteName) {
     if (!baseFound) look.base = symbolFound && look.symbol != SpriteSymbol::None ? SpriteBase::None : SpriteBase::Panel;
     return look;
 }
+}  // namespace
 
 // ---------------------------------------------------------------- drawing
 

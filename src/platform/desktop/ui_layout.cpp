@@ -70,18 +70,21 @@ struct Scroll {
     Rect clip;
 };
 
+using Scrolls = std::vector<std::pair<engine::GameObject*, Scroll>>;  // a handful: searched in order
+
 class Walker {
 public:
-    Walker(const ScreenMap& map, const std::map<engine::GameObject*, Scroll>& scrolls, std::vector<UiItem>& out)
+    Walker(const ScreenMap& map, const Scrolls& scrolls, std::vector<UiItem>& out)
         : map_(map), scrolls_(scrolls), out_(out) {}
 
     void Walk(engine::GameObject& o, float shift, Rect clip) {
         if (o.destroyed() || !o.IsOn()) return;
-        if (auto it = scrolls_.find(&o); it != scrolls_.end()) {
-            shift += it->second.shift;
-            clip = clip.Intersect(it->second.clip);
-        }
-        std::vector<UiItem> mine;
+        for (const auto& [content, scroll] : scrolls_)
+            if (content == &o) {
+                shift += scroll.shift;
+                clip = clip.Intersect(scroll.clip);
+            }
+        const size_t first = out_.size();
         bool picture = false;
         for (auto& c : o.components())
             if (auto* w = dynamic_cast<engine::Widget*>(c.get())) {
@@ -94,30 +97,36 @@ public:
                 item.rect = map_.ToWindow(r);
                 item.clip = clip;
                 if (item.kind == UiKind::Image) picture = true;
-                mine.push_back(item);
+                out_.push_back(item);
             }
-        // Backings first, words last, whatever the order of the components.
-        std::stable_sort(mine.begin(), mine.end(), [](const UiItem& a, const UiItem& b) { return a.kind < b.kind; });
-        for (auto& item : mine) {
-            item.hasPicture = picture;
-            out_.push_back(item);
-        }
+        // Backings first, words last, whatever the order of the components: a stable insertion
+        // sort of the object's few items, in place (a library stable sort takes a buffer each time).
+        for (size_t i = first + 1; i < out_.size(); ++i)
+            for (size_t j = i; j > first && out_[j].kind < out_[j - 1].kind; --j) std::swap(out_[j], out_[j - 1]);
+        for (size_t i = first; i < out_.size(); ++i) out_[i].hasPicture = picture;
         for (auto* ch : o.children()) Walk(*ch, shift, clip);
     }
 
 private:
     const ScreenMap& map_;
-    const std::map<engine::GameObject*, Scroll>& scrolls_;
+    const Scrolls& scrolls_;
     std::vector<UiItem>& out_;
 };
 
 }  // namespace
 
 std::vector<UiItem> LayoutWidgets(engine::World& world, const ScreenMap& map) {
-    std::map<engine::GameObject*, Scroll> scrolls;
-    for (const auto& holder : world.objects()) {
-        engine::GameObject& o = *holder;
-        if (o.destroyed() || !o.IsOnInTree()) continue;
+    std::vector<UiItem> items;
+    LayoutWidgets(world, map, items);
+    return items;
+}
+
+void LayoutWidgets(engine::World& world, const ScreenMap& map, std::vector<UiItem>& items) {
+    thread_local Scrolls scrolls;
+    scrolls.clear();
+    for (engine::GameObject* on : world.objectsOn()) {
+        engine::GameObject& o = *on;
+        if (o.destroyed()) continue;
         auto* sv = o.Find<engine::ScrollView>();
         engine::GameObject* content = sv ? sv->content.get() : nullptr;
         if (!content || content == &o) continue;
@@ -128,13 +137,15 @@ std::vector<UiItem> LayoutWidgets(engine::World& world, const ScreenMap& map) {
         Scroll s;
         s.shift = ScrollShift(view.w, left, right, sv->horizontalPosition);
         s.clip = map.ToWindow(view);
-        scrolls[content] = s;
+        auto known = std::find_if(scrolls.begin(), scrolls.end(), [&](const auto& e) { return e.first == content; });
+        if (known != scrolls.end()) known->second = s;
+        else scrolls.emplace_back(content, s);
     }
-    std::vector<UiItem> items;
+    items.clear();
     Walker walker(map, scrolls, items);
-    for (const auto& holder : world.objects())
-        if (!holder->parent()) walker.Walk(*holder, 0.0f, map.Window());
-    return items;
+    // Roots that are on are all in the world's on-list, in the order of the whole list.
+    for (engine::GameObject* o : world.objectsOn())
+        if (!o->parent()) walker.Walk(*o, 0.0f, map.Window());
 }
 
 PointerTarget HitTest(const std::vector<UiItem>& items, float x, float y) {

@@ -52,6 +52,9 @@ struct UiItem {
 bool Shows(const UiItem& item);
 
 std::vector<UiItem> LayoutWidgets(engine::World& world, const ScreenMap& map);
+// The same into a list kept from frame to frame, so that laying out a steady screen allocates
+// nothing once the list has grown to it.
+void LayoutWidgets(engine::World& world, const ScreenMap& map, std::vector<UiItem>& items);
 
 // The shift of a scroll view's content, in reference pixels: 0 at position 0 (the content as the
 // scene lays it out), minus the content's overflow past the view at position 1; content narrower
