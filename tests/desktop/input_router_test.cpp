@@ -315,6 +315,26 @@ INSTANTIATE_TEST_SUITE_P(
         HighlightCase{"InPlay", "prefs set CurrentMode int 0\nprefs set CurrentLevel int 5\nload Gameplay\nframes 1", {}}),
     [](const ::testing::TestParamInfo<HighlightCase>& i) { return i.param.name; });
 
+// Along a list longer than its view, the highlight brings each card into view (every level open).
+TEST_F(Router, TheHighlightScrollsAListToItsCard) {
+    for (int level = 1; level <= 10; ++level) Play("prefs set Mode0Level" + std::to_string(level) + " int 1");
+    Play("prefs set StartCutScene int 1\nload MainMenu\nrun 0.1\npress /CanvasMainmenu/HomePanel/PlayButton\nrun 3.6\n"
+         "press /CanvasMainmenu/ChapterSelectionPanel/Chapter1\nrun 3.6");
+    const std::string row = "/CanvasMainmenu/ChapterOneLevelsPanel/LevelList/Row/";
+    std::string last;
+    for (int i = 0; i < 30 && last != "Level10"; ++i) {
+        router_.MoveHighlight(1, 0);
+        Relayout();  // as each frame lays the interface out again
+        if (engine::Button* b = router_.highlight()) last = b->object().name;
+    }
+    ASSERT_EQ(last, "Level10");
+    auto* list = Object("/CanvasMainmenu/ChapterOneLevelsPanel/LevelList")->Find<engine::ScrollView>();
+    EXPECT_GT(list->horizontalPosition, 0.9f);
+    for (const desktop::UiItem& it : items_)
+        if (it.object == Object(row + "Level10") && it.kind == desktop::UiKind::Button)
+            EXPECT_LE(it.rect.x1, it.clip.x1 + 0.5f) << "the tenth card is inside the list's view";
+}
+
 TEST_F(Router, EnterPressesTheHighlight) {
     Play(std::string(kLevel6) + kPaused + "frames 1");
     router_.MoveHighlight(0, 1);  // from nothing: the button nearest the middle

@@ -101,7 +101,27 @@ void InputRouter::MoveHighlight(int dx, int dy) {
         const float score = current ? along + 2.0f * across : glm::length(d);
         if (score < bestScore) bestScore = score, best = b;
     }
-    if (best) highlight_ = engine::Ref<engine::Button>(best);
+    if (!best) return;
+    highlight_ = engine::Ref<engine::Button>(best);
+    for (const UiItem& it : items_)
+        if (it.widget == best) ScrollIntoView(it);
+}
+
+// A highlighted button in a scrolled list (a row of level cards) is brought inside the list's view.
+void InputRouter::ScrollIntoView(const UiItem& item) {
+    for (const UiItem& it : items_) {
+        if (it.kind != UiKind::ScrollView) continue;
+        auto* sv = static_cast<engine::ScrollView*>(it.widget);
+        engine::GameObject* content = sv->content.get();
+        if (!content || !InsidePanel(content, *item.object)) continue;
+        const float overflow = ScrollOverflow(*sv) * map_.scale;  // window pixels at position 1
+        if (overflow <= 0) return;
+        float by = 0;
+        if (item.rect.x1 > it.rect.x1) by = item.rect.x1 - it.rect.x1;
+        else if (item.rect.x0 < it.rect.x0) by = item.rect.x0 - it.rect.x0;
+        sv->horizontalPosition = std::clamp(sv->horizontalPosition + by / overflow, 0.0f, 1.0f);
+        return;
+    }
 }
 
 void InputRouter::SetWindowFocus(bool focused) {

@@ -104,6 +104,7 @@ public:
 private:
     void PressHeld(engine::Button* b);
     void Tap(engine::Button* b);
+    void ScrollIntoView(const UiItem& item);
     void PointerDownAt(glm::vec2 p);
     void PointerMoveTo(glm::vec2 p);
     void PointerUpAt(glm::vec2 p);
