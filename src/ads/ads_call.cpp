@@ -6,14 +6,15 @@
 
 #include "ads/ads_controller.h"
 #include "core/data_controller.h"
-#include "frontend/main_menu_controller_stack.h"
-#include "gameplay/game_manager.h"
+#include "ads/reward_dispatch.h"
 #include "log.h"
 #include "world.h"
 
 namespace {
-// Whatever coins were paid, the completion panel shows the level's coins plus this.
-constexpr long long kCompletionPanelBonus = 500;
+void PayCoinsReward() {
+    if (auto* facade = AdsCall::Instance(); facade && facade->coinsReward) facade->CoinsReward();
+}
+const RewardPayments::Filler kPaysCoins{PendingRewardPayments(), RewardSlot::Coins, &PayCoinsReward};
 
 bool Reachable() { return engine::World::HasCurrent() && engine::World::Current().networkReachable; }
 
@@ -59,13 +60,7 @@ void AdsCall::CoinsReward() {
     if (!coinsReward) return;
     coinsReward = false;
     DataController::SetCoins(coinsToReward);
-    if (auto* menu = MainMenuControllerStack::Instance()) menu->UpdateCoins(0);
-    if (auto* game = GameManager::Instance()) {
-        if (auto* text = game->levelCompleteRewardTxt.get())
-            text->text = std::to_string(static_cast<long long>(game->levelCompleteCoins) + kCompletionPanelBonus);
-        else
-            engine::DefaultLog().Error("AdsCall: the gameplay manager has no levelCompleteRewardTxt; the coin reward is not shown");
-    }
+    CoinRewardShownSteps().Announce();
 }
 
 void AdsCall::Describe(engine::TypeBuilder<AdsCall>& t) {

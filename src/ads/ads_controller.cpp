@@ -3,10 +3,8 @@
 #include "ads/ads_controller.h"
 
 #include "ads/ads_call.h"
-#include "frontend/level_selection_controller.h"
-#include "frontend/mode_selection.h"
+#include "ads/reward_dispatch.h"
 #include "game_object.h"
-#include "gameplay/game_manager.h"
 #include "instance.h"
 #include "log.h"
 #include "platform/ads/ad_services.h"
@@ -459,21 +457,7 @@ void AdsController::OnAppPause(bool paused) {
 
 void AdsController::OncompleteRewarded() {
     engine::DefaultLog().Info("Rewards here");
-    // Every check looks its controller up again: a payment may change what the scene holds.
-    if (auto* levels = LevelSelectionController::Instance(); levels && levels->unlockLevelByAd) {
-        levels->unlockLevelByAd = false;
-        levels->UnlockLevelReward();
-    }
-    if (auto* modes = ModeSelection::Instance(); modes && modes->unlockModeByAd) {
-        modes->unlockModeByAd = false;
-        modes->UnlockModeReward();
-    }
-    if (auto* game = GameManager::Instance(); game && game->twoXReward) {
-        game->twoXReward = false;
-        game->TwoXReward();
-    }
-    if (auto* facade = AdsCall::Instance(); facade && facade->coinsReward) facade->CoinsReward();
-    if (auto* game = GameManager::Instance(); game && game->giveTimeReward) game->GiveTimeReward();
+    PendingRewardPayments().Announce();
 }
 
 // ---------------------------------------------------------------- reflection

@@ -3,6 +3,7 @@
 #include "level_selection_controller.h"
 
 #include "ads/ads_call.h"
+#include "ads/reward_dispatch.h"
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
 #include "required_refs.h"
@@ -36,6 +37,14 @@ void DrawLevel(const engine::Ref<engine::Image>& ref, bool unlocked, const std::
     image->SetSprite(unlocked ? simple : locked);
     if (auto* button = image->object().Find<engine::Button>()) button->interactable = unlocked;
 }
+
+void PayLevelUnlock() {
+    if (auto* levels = LevelSelectionController::Instance(); levels && levels->unlockLevelByAd) {
+        levels->unlockLevelByAd = false;
+        levels->UnlockLevelReward();
+    }
+}
+const RewardPayments::Filler kPaysLevelUnlock{PendingRewardPayments(), RewardSlot::LevelUnlock, &PayLevelUnlock};
 }  // namespace
 
 void LevelSelectionController::OnFirstFrame() {

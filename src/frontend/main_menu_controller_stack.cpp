@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ads/ads_call.h"
+#include "ads/reward_dispatch.h"
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
 #include "required_refs.h"
@@ -21,6 +22,11 @@ constexpr int kHomePanel = 0;
 constexpr int kModesPanel = 6;
 constexpr int kGameplayLoadingPanel = 8;
 constexpr const char* kLoadFailedNotice = "The level could not be loaded. Back to the menu.";
+
+void ShowRewardedBalance() {
+    if (auto* menu = MainMenuControllerStack::Instance()) menu->UpdateCoins(0);
+}
+const CoinRewardShown::Filler kShowsBalance{CoinRewardShownSteps(), CoinsShownSlot::MenuBalance, &ShowRewardedBalance};
 }  // namespace
 
 void MainMenuControllerStack::OnFirstFrame() {

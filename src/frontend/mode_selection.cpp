@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ads/ads_call.h"
+#include "ads/reward_dispatch.h"
 #include "core/data_controller.h"
 #include "frontend/frontend_util.h"
 #include "required_refs.h"
@@ -17,7 +18,15 @@
 
 namespace {
 constexpr const char* kOwner = "ModeSelection";
+
+void PayChapterUnlock() {
+    if (auto* modes = ModeSelection::Instance(); modes && modes->unlockModeByAd) {
+        modes->unlockModeByAd = false;
+        modes->UnlockModeReward();
+    }
 }
+const RewardPayments::Filler kPaysChapterUnlock{PendingRewardPayments(), RewardSlot::ChapterUnlock, &PayChapterUnlock};
+}  // namespace
 
 void ModeSelection::OnFirstFrame() {
     DataController::SetModeUnlock(0);

@@ -4,9 +4,28 @@
 
 #include "core/data_controller.h"
 #include "game_object.h"
+#include "gameplay/menu_music_cues.h"
 #include "log.h"
 #include "required_refs.h"
 #include "world.h"
+
+namespace {
+// The gameplay's cues for the menu music, which plays on through the gameplay scene.
+void FollowCue(MenuMusicCue cue) {
+    SoundController* s = SoundController::instance.get();
+    engine::AudioSource* m = s ? s->music.get() : nullptr;
+    if (!m) return;
+    switch (cue) {
+        case MenuMusicCue::Stop: m->Stop(); break;
+        case MenuMusicCue::Pause: m->Pause(); break;
+        case MenuMusicCue::Resume:  // where the pause left it rather than from its start
+            if (m->paused) m->UnPause();
+            else m->Play();
+            break;
+    }
+}
+const MenuMusicCues::Filler kFollowCues{MenuMusic(), MenuMusicListener::MenuAudio, &FollowCue};
+}  // namespace
 
 void SoundController::OnCreate() {
     if (SoundController* old = instance.get(); old && old != this) world().Destroy(&old->object());

@@ -7,7 +7,6 @@
 #include "ads/ads_call.h"
 #include "core/data_controller.h"
 #include "game_object.h"
-#include "levels/cut_scene_controller.h"
 #include "log.h"
 #include "required_refs.h"
 #include "services/game_analytics_controller.h"
@@ -34,10 +33,6 @@ void GameManager::OnCreate() {
     SET_ON_OR_REPORT(kOwner, mainCanvas, true);
     ShowTimerDisplay(false);
     SET_ON_OR_REPORT(kOwner, mode1LevelsParent, false);
-    if (CutSceneController* director = CutSceneController::Instance())
-        engine::SetOnOrReport(director->cutSceneObject, false, "CutSceneController", "cutSceneObject");
-    else
-        engine::DefaultLog().Error("GameManager: the scene has no CutSceneController");
     SET_ON_OR_REPORT(kOwner, objectivesPanel, false);
     SET_ON_OR_REPORT(kOwner, playerTorch, false);
     SET_ON_OR_REPORT(kOwner, doorWarning, false);

@@ -5,11 +5,12 @@
 
 #include "ads/ads_call.h"
 #include "core/data_controller.h"
-#include "frontend/sound_controller.h"
 #include "game_manager.h"
 #include "game_object.h"
 #include "gameplay_sound_controller.h"
+#include "ads/reward_dispatch.h"
 #include "log.h"
+#include "menu_music_cues.h"
 #include "required_refs.h"
 #include "walking_sound_controller.h"
 #include "world.h"
@@ -21,14 +22,7 @@ constexpr double kEndingWaitSeconds = 3.0;
 
 int LevelReward(int mode, int level) { return 50 * level + (mode == 0 ? 50 : 550); }
 
-engine::AudioSource* MenuMusic() {
-    SoundController* s = SoundController::instance.get();
-    return s ? s->music.get() : nullptr;
-}
-
-void StopMenuMusic() {
-    if (auto* m = MenuMusic()) m->Stop();
-}
+void StopMenuMusic() { MenuMusic().Announce(MenuMusicCue::Stop); }
 
 void PlayClick() {
     if (auto* s = GameplaySoundController::instance.get()) s->ClickSound();
@@ -37,6 +31,27 @@ void PlayClick() {
 void ShowLargeBanner() {
     if (AdsCall* ads = AdsCall::Instance()) ads->ShowLargeBanner();
 }
+void PayDoubledLevelReward() {
+    if (auto* game = GameManager::Instance(); game && game->twoXReward) {
+        game->twoXReward = false;
+        game->TwoXReward();
+    }
+}
+const RewardPayments::Filler kPaysDoubledReward{PendingRewardPayments(), RewardSlot::DoubledLevelReward, &PayDoubledLevelReward};
+
+// Whatever coins the facade paid, the completion panel shows the level's coins plus this.
+constexpr long long kCompletionPanelBonus = 500;
+void ShowRewardOnCompletionPanel() {
+    if (auto* game = GameManager::Instance()) {
+        if (auto* text = game->levelCompleteRewardTxt.get())
+            text->text = std::to_string(static_cast<long long>(game->levelCompleteCoins) + kCompletionPanelBonus);
+        else
+            engine::DefaultLog().Error("AdsCall: the gameplay manager has no levelCompleteRewardTxt; the coin reward is not shown");
+    }
+}
+const CoinRewardShown::Filler kShowsCompletionReward{CoinRewardShownSteps(), CoinsShownSlot::CompletionPanel,
+                                                     &ShowRewardOnCompletionPanel};
+
 }  // namespace
 
 void GameManager::LevelCompleted() {
@@ -100,7 +115,7 @@ engine::Sequence GameManager::FailureSequence() {
 }
 
 void GameManager::LevelPaused() {
-    if (auto* m = MenuMusic()) m->Pause();
+    MenuMusic().Announce(MenuMusicCue::Pause);
     world().timeScale = 0.0f;
     SET_ON_OR_REPORT(kOwner, levelPausePanel, true);
     PlayClick();
@@ -112,11 +127,7 @@ void GameManager::LevelPaused() {
 }
 
 void GameManager::LevelResume() {
-    // Pick the menu music up where the pause left it rather than from its start.
-    if (auto* m = MenuMusic()) {
-        if (m->paused) m->UnPause();
-        else m->Play();
-    }
+    MenuMusic().Announce(MenuMusicCue::Resume);
     PlayClick();
     if (AdsCall* ads = AdsCall::Instance()) ads->HideLargeBanner();
     world().timeScale = 1.0f;

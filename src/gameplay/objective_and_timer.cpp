@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/ads_call.h"
+#include "ads/reward_dispatch.h"
 #include "game_manager.h"
 #include "game_object.h"
 #include "log.h"
@@ -31,6 +32,11 @@ std::string Number(float value) {
     out << value;
     return out.str();
 }
+void PayExtraTime() {
+    if (auto* game = GameManager::Instance(); game && game->giveTimeReward) game->GiveTimeReward();
+}
+const RewardPayments::Filler kPaysExtraTime{PendingRewardPayments(), RewardSlot::ExtraTime, &PayExtraTime};
+
 }  // namespace
 
 void GameManager::WriteObjective(std::string linesToType) {

@@ -15,6 +15,7 @@ constexpr const char* kOwner = "CutSceneController";
 }  // namespace
 
 void CutSceneController::OnCreate() {
+    SET_ON_OR_REPORT(kOwner, cutSceneObject, false);  // the rig shows only while a cutscene plays
     gameManager = GameManager::Instance();
     currentMode = DataController::GetCurrentMode();
     currentLevel = DataController::GetCurrentLevel();

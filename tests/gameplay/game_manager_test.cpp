@@ -96,12 +96,12 @@ TEST_F(StartUpTest, AStoredChapterOrLevelOutOfRangeStartsTheNearestLevel) {
     }
 }
 
-TEST_F(StartUpTest, MissingDirectorIsOneErrorLineAndStartUpGoesOn) {
+// The director hides its own rig, so the manager starts a scene without one as any other.
+TEST_F(StartUpTest, WithoutADirectorStartUpGoesOn) {
     SceneOptions options;
     options.director = false;
     Start(0, 1, options);
-    ASSERT_EQ(log_.errors.size(), 1u);
-    EXPECT_TRUE(log_.HasError("CutSceneController"));
+    EXPECT_TRUE(log_.errors.empty());
     EXPECT_EQ(ActiveRoots(), std::vector<std::string>{"0:Level1"});
     EXPECT_FALSE(Active("TimeWarningPanel"));
 }
