@@ -318,23 +318,30 @@ std::filesystem::path World::ResolveScenePath(std::string_view name) const {
 
 void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
 
-bool World::ApplyPendingLoad() {
-    if (pendingScene_.empty()) return false;
-    std::string name = std::exchange(pendingScene_, {});
+std::unique_ptr<SceneBuild> World::BuildSceneFile(std::string_view name, std::string& sceneName) {
     auto path = ResolveScenePath(name);
     std::string text, why;
     if (path.empty()) {
-        DefaultLog().Error("scene " + name + ": no such scene file in " + options_.sceneDir.string() +
+        DefaultLog().Error("scene " + std::string(name) + ": no such scene file in " + options_.sceneDir.string() +
                            "; the current scene goes on");
-        return false;
+        return nullptr;
     }
     if (!ReadRegularFile(path, text, why)) {
-        DefaultLog().Error("scene " + name + ": cannot read " + path.string() + " (" + why + "); the current scene goes on");
-        return false;
+        DefaultLog().Error("scene " + std::string(name) + ": cannot read " + path.string() + " (" + why +
+                           "); the current scene goes on");
+        return nullptr;
     }
-    auto build = SceneLoader::Build(*this, text, path.filename().string(), path.parent_path());
+    sceneName = path.stem().string();
+    return SceneLoader::Build(*this, text, path.filename().string(), path.parent_path());
+}
+
+bool World::ApplyPendingLoad() {
+    if (pendingScene_.empty()) return false;
+    std::string name = std::exchange(pendingScene_, {});
+    std::string sceneName;
+    auto build = BuildSceneFile(name, sceneName);
     if (!build) return false;
-    Commit(std::move(*build), path.stem().string());
+    Commit(std::move(*build), sceneName);
     return true;
 }
 
@@ -356,23 +363,14 @@ void World::StepAsyncLoad() {
     if (!asyncLoad_) return;
     auto load = asyncLoad_;
     if (!asyncBuild_) {
-        auto path = ResolveScenePath(load->name);
-        std::string text, why;
-        if (path.empty() || !ReadRegularFile(path, text, why)) {
-            DefaultLog().Error("scene " + load->name + ": " +
-                               (path.empty() ? std::string("no such scene file") : "cannot read " + path.string() + " (" + why + ")") +
-                               "; the current scene goes on");
-            load->failed = true;
-            asyncLoad_.reset();
-            return;
-        }
-        asyncBuild_ = SceneLoader::Build(*this, text, path.filename().string(), path.parent_path());
+        std::string sceneName;
+        asyncBuild_ = BuildSceneFile(load->name, sceneName);
         if (!asyncBuild_) {
             load->failed = true;
             asyncLoad_.reset();
             return;
         }
-        load->name = path.stem().string();
+        load->name = sceneName;
         load->progress = 0.9f;  // built and waiting to be let in
         return;
     }

@@ -154,6 +154,9 @@ private:
     void RunPhysicsSteps();
     void RunHeldFrame(float frameSeconds);
     void StepAsyncLoad();
+    // Resolve, read and build a scene file by name: the build, or nullptr after one error line
+    // (a file that cannot be found or read leaves the current scene running); its scene name on success.
+    std::unique_ptr<SceneBuild> BuildSceneFile(std::string_view name, std::string& sceneName);
     void CollectSettingsNotice();
 
     WorldOptions options_;
