@@ -382,6 +382,7 @@ void Game::Draw() {
     adClose_ = painter_.DrawAd(adView_, map_, vo.seconds);
     painter_.DrawOptions(world_.settings(), optionsOpen_);
     if (world_.NoticeShowing()) painter_.DrawNotice(world_.notice().text, map_);
+    painter_.WarmNextSymbol();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

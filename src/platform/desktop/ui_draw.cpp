@@ -155,6 +155,15 @@ unsigned UiPainter::SymbolTexture(SpriteSymbol s) {
     return id;
 }
 
+void UiPainter::WarmNextSymbol() {
+    for (int k = 1; k < static_cast<int>(SpriteSymbol::Count); ++k) {
+        const auto s = static_cast<SpriteSymbol>(k);
+        if (symbols_.count(s)) continue;
+        SymbolTexture(s);
+        return;
+    }
+}
+
 void UiPainter::Text(const std::string& text, const Rect& r, float pixels, ImU32 color, const std::string& align, bool bold,
                      bool shadow, bool onTop) {
     if (text.empty() || pixels < 1) return;

@@ -61,6 +61,9 @@ public:
     Rect DrawAd(const AdView& ad, const ScreenMap& map, float seconds);
     // The options window; `open` is cleared when the player closes it.
     void DrawOptions(engine::SettingsStore& settings, bool& open);
+    // Draws and uploads one symbol that has not been used yet, if any is left: called once a frame
+    // from the start, so the menu's first frame finds every symbol made.
+    void WarmNextSymbol();
 
 private:
     struct Texture {
