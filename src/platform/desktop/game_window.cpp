@@ -21,6 +21,7 @@
 #include "console.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/audio.h"
+#include "desktop/comfort_options.h"
 #include "desktop/device_input.h"
 #include "desktop/frame_view.h"
 #include "desktop/gallery.h"
@@ -342,6 +343,7 @@ void Game::Draw() {
     vo.memory = &viewMemory_;
     GatherFrame(world_, vo, frameView_);
     const FrameView& view = frameView_;
+    renderer_.SetBrightness(StoredBrightness(world_.settings()));
     renderer_.Draw(view, drawW_, drawH_, vo.seconds, CurrentQuality());
 
     ImGui_ImplOpenGL3_NewFrame();

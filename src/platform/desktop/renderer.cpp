@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/comfort_options.h"
 #include "desktop/gl_program.h"
 #include "desktop/lights.h"
 #include "desktop/material_library.h"
@@ -525,6 +526,7 @@ void Renderer::PostPass(int width, int height, const QualityParts& parts, const 
     glUniform1i(Uniform(program, "uScene"), 0);
     glUniform2f(Uniform(program, "uTexel"), 1.0f / static_cast<float>(target_.width), 1.0f / static_cast<float>(target_.height));
     glUniform3fv(Uniform(program, "uFogColor"), 1, glm::value_ptr(fogColor));
+    glUniform1f(Uniform(program, "uBrightnessExponent"), BrightnessExponent(brightness_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target_.colour);
     glBindVertexArray(empty_);

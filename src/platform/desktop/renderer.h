@@ -34,6 +34,8 @@ public:
     bool Init(std::string& error);
     // Draws into the window's framebuffer (0), which it leaves bound with the viewport on it.
     void Draw(const FrameView& view, int width, int height, float seconds, Quality quality);
+    // The player's brightness (comfort_options.h), applied by the last pass to the 3D picture only.
+    void SetBrightness(float brightness) { brightness_ = brightness; }
     // The back buffer as RGB rows, top row first.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
@@ -102,6 +104,7 @@ private:
     int lightCount_ = 0;
     int lightShadow_[kMaxLights] = {};  // shadow slot of each chosen light, -1 none
     std::vector<Solid> solids_;  // kept between frames so a frame allocates nothing
+    float brightness_ = 1.0f;
     bool ready_ = false;
 };
 

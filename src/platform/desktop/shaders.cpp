@@ -156,6 +156,7 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one pixel of the scene picture
 uniform vec3 uFogColor;
+uniform float uBrightnessExponent;  // the player's brightness: below 1 lifts the dark parts
 out vec4 fragColor;
 
 vec3 At(vec2 uv) { return texture(uScene, uv).rgb; }
@@ -185,6 +186,7 @@ void main() {
     vec2 p = vUv - 0.5;
     float r2 = dot(p, p) * 1.69;
     col *= 1.0 - 0.55 * r2 * (0.7 + 0.3 * r2);  // about r^2.6 over the screen
+    col = pow(clamp(col, 0.0, 1.0), vec3(uBrightnessExponent));
     fragColor = vec4(col, 1.0);
 }
 )";

@@ -2,6 +2,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "desktop/ui_draw.h"
 
+#include "desktop/comfort_options.h"
 #include "desktop/graphics_quality.h"
 
 #include <GL/gl.h>
@@ -527,6 +528,8 @@ void UiPainter::DrawOptions(engine::SettingsStore& settings, bool& open) {
         int quality = settings.GetInt(kGraphicsQualityKey, 1);
         const char* qualities[] = {"Low", "Medium", "High"};
         if (ImGui::Combo("Graphics quality", &quality, qualities, 3)) settings.SetInt(kGraphicsQualityKey, quality);
+        float brightness = StoredBrightness(settings);
+        if (ImGui::SliderFloat("Brightness", &brightness, kMinBrightness, kMaxBrightness, "%.2f")) settings.SetFloat(kBrightnessKey, brightness);
         ImGui::TextDisabled("F10 closes this window");
     }
     ImGui::End();
