@@ -7,6 +7,8 @@
 
 #include "../platform/test_support.h"
 #include "desktop/comfort_options.h"
+#include "desktop/frame_view.h"
+#include "world.h"
 #include "log.h"
 #include "settings_store.h"
 
@@ -55,6 +57,29 @@ TEST(ComfortOptions, ReducedFlashingAndSubtitleSizeMapToWhatIsDrawn) {
     }
     EXPECT_LT(desktop::CaptionPixels(S::Small), desktop::CaptionPixels(S::Medium));
     EXPECT_LT(desktop::CaptionPixels(S::Medium), desktop::CaptionPixels(S::Large));
+}
+
+TEST(ComfortOptions, WithReducedFlashingAHitLeavesTheViewStill) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Hit", R"({"objects": [
+        {"name": "Eye", "position": [0, 1.6, -4], "components": [{"type": "Camera", "isMain": true}]},
+        {"name": "DamageImage", "active": false}]})"));
+    for (bool shake : {true, false}) {
+        desktop::ViewMemory memory;
+        desktop::ViewOptions o;
+        o.memory = &memory;
+        o.hitShake = shake;
+        w.FindByName("DamageImage")->SetOn(false);
+        const glm::vec3 eye = desktop::GatherFrame(w, o).camera.position;
+        w.FindByName("DamageImage")->SetOn(true);
+        o.seconds = 0.05f;
+        const float moved = glm::length(desktop::GatherFrame(w, o).camera.position - eye);
+        if (shake) {
+            EXPECT_GT(moved, 0.005f);
+        } else {
+            EXPECT_EQ(moved, 0.0f);
+        }
+    }
 }
 
 TEST(ComfortOptions, TheChoicesComeBackAfterARestart) {

@@ -373,7 +373,7 @@ void GatherFrame(engine::World& world, const ViewOptions& options, FrameView& vi
     if (!std::isfinite(cam.forward.x) || glm::length(cam.forward) < 1e-5f) cam.forward = {0, 0, 1};
     if (ViewMemory* memory = options.memory) {
         Remember(*memory, hurt, options.seconds);
-        ShakeWhenHurt(cam, *memory, options.seconds);
+        if (options.hitShake) ShakeWhenHurt(cam, *memory, options.seconds);
     }
 }
 

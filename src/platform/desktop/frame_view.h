@@ -90,6 +90,7 @@ struct ViewOptions {
     std::optional<float> fieldOfView;  // the player's setting; else the camera's own
     float seconds = 0;                 // real time, for the markers' pulse and the bats' wings
     ViewMemory* memory = nullptr;      // none: figures stand still, hits do not shake the view
+    bool hitShake = true;              // off with the player's reduced flashing
 };
 
 // The dark of the house at night, under every light of the scene.

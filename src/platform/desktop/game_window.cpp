@@ -341,6 +341,8 @@ void Game::Draw() {
     if (world_.settings().HasKey(kFieldOfViewKey)) vo.fieldOfView = world_.settings().GetFloat(kFieldOfViewKey, 60.0f);
     vo.seconds = static_cast<float>(world_.realTime());
     vo.memory = &viewMemory_;
+    const HitLook hit = HitLookFor(world_.settings());
+    vo.hitShake = hit.shake;
     GatherFrame(world_, vo, frameView_);
     const FrameView& view = frameView_;
     renderer_.SetBrightness(StoredBrightness(world_.settings()));
@@ -357,6 +359,7 @@ void Game::Draw() {
     engine::Button* highlight = router_.highlight();
     if (highlight) look.hover = highlight;
     look.pressed = router_.held();
+    painter_.SetHitTint(hit.tintAlpha);
     painter_.DrawWidgets(items_, map_, vo.seconds, look);
     if (highlight)
         for (const UiItem& it : items_)
@@ -364,7 +367,7 @@ void Game::Draw() {
                 ImGui::GetForegroundDrawList()->AddRect(ImVec2(it.rect.x0 - 4, it.rect.y0 - 4), ImVec2(it.rect.x1 + 4, it.rect.y1 + 4),
                                                         IM_COL32(250, 210, 130, 230), 10, 0, 3);
             }
-    painter_.DrawCaption(view.caption, map_);
+    painter_.DrawCaption(view.caption, map_, CaptionPixels(StoredSubtitleSize(world_.settings())));
     if (router_.captured() && inPlay) painter_.DrawCrosshair(map_);
     if (arrow.drawn) painter_.DrawEdgeArrow(marker.at, marker.angle, arrow.color, map_);
     if (inPlay)

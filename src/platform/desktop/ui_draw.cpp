@@ -363,7 +363,8 @@ void UiPainter::DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& m
         const Rect box = SymbolBox(look, r, lockedCard);
         // Coins and stars left white are gold.
         const bool gold = (look.symbol == SpriteSymbol::Coin || look.symbol == SpriteSymbol::Star) && im->color == glm::vec3(1.0f);
-        const ImU32 col = gold ? Colour({1.0f, 0.8f, 0.3f}) : look.base == SpriteBase::None ? Colour(tint) : IM_COL32(245, 238, 225, 255);
+        const float alpha = item.object->name == "DamageImage" ? hitTint_ : 1.0f;
+        const ImU32 col = gold ? Colour({1.0f, 0.8f, 0.3f}) : look.base == SpriteBase::None ? Colour(tint, alpha) : IM_COL32(245, 238, 225, 255);
         if (radial) {
             dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
             FillPolygon(dl, RadialFan(box, fill), box, col, true);
@@ -377,10 +378,10 @@ void UiPainter::DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& m
     dl->PopClipRect();
 }
 
-void UiPainter::DrawCaption(const std::string& caption, const ScreenMap& map) {
+void UiPainter::DrawCaption(const std::string& caption, const ScreenMap& map, float letterPixels) {
     if (caption.empty()) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const float s = map.scale, px = 30 * s;
+    const float s = map.scale, px = letterPixels * s;
     ImFont* font = FontFor(px, false);
     const float wrap = 980 * s;
     ImVec2 size = font->CalcTextSizeA(px, 1e9f, wrap, caption.c_str());
@@ -530,6 +531,11 @@ void UiPainter::DrawOptions(engine::SettingsStore& settings, bool& open) {
         if (ImGui::Combo("Graphics quality", &quality, qualities, 3)) settings.SetInt(kGraphicsQualityKey, quality);
         float brightness = StoredBrightness(settings);
         if (ImGui::SliderFloat("Brightness", &brightness, kMinBrightness, kMaxBrightness, "%.2f")) settings.SetFloat(kBrightnessKey, brightness);
+        bool reduced = settings.GetInt(kReducedFlashingKey, 0) != 0;
+        if (ImGui::Checkbox("Reduced flashing", &reduced)) settings.SetInt(kReducedFlashingKey, reduced ? 1 : 0);
+        int subtitles = static_cast<int>(StoredSubtitleSize(settings));
+        const char* sizes[] = {"Small", "Medium", "Large"};
+        if (ImGui::Combo("Subtitle size", &subtitles, sizes, 3)) settings.SetInt(kSubtitleSizeKey, subtitles);
         ImGui::TextDisabled("F10 closes this window");
     }
     ImGui::End();

@@ -46,7 +46,9 @@ public:
     bool LoadFonts(const std::string& fontDir, std::string& error);
 
     void DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer);
-    void DrawCaption(const std::string& caption, const ScreenMap& map);
+    void DrawCaption(const std::string& caption, const ScreenMap& map, float letterPixels = 30);
+    // How strongly the hit's red edge ("DamageImage") is drawn, 0..1 (the player's reduced flashing).
+    void SetHitTint(float alpha) { hitTint_ = alpha; }
     // The world's notice (what the game cannot do for the player, such as saving): one line at
     // the top of the screen, over everything.
     void DrawNotice(const std::string& notice, const ScreenMap& map);
@@ -78,6 +80,7 @@ private:
               bool shadow, bool onTop = false);
 
     std::map<float, ImFont*> regular_, bold_;
+    float hitTint_ = 1.0f;
     std::map<SpriteSymbol, Texture> symbols_;
 };
 
