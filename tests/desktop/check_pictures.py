@@ -183,6 +183,15 @@ def hit_flash(before, hit):
     yield "a hit flashes red at the edges of the view", redder
 
 
+def brightness(plain, bright):
+    dark_wall = (0, 280, 420, 450)  # beside the torch's pool, under the banner
+    lifted = bright.mean(dark_wall) - plain.mean(dark_wall)
+    yield f"a higher brightness lifts the dark of the room ({lifted:+.1f})", lifted > 8
+    panel = (22, 20, 72, 54)  # the level number's opaque panel, left of its words
+    moved = abs(bright.mean(panel) - plain.mean(panel))
+    yield f"the interface is drawn as it was (its panel moved {moved:.1f})", moved < 2
+
+
 def axe_swing(a, b):
     hands = (0, 380, 1000, 720)
     changed = differing(a, b, hands)
@@ -211,7 +220,7 @@ def marker_follows(a, b):
 
 
 PAIRS = [("marker-a.png", "marker-b.png", marker_follows), ("girl-idle.png", "girl-strike.png", girl_poses), ("girl-idle.png", "hit.png", hit_flash),
-         ("swing-a.png", "swing-b.png", axe_swing)]
+         ("swing-a.png", "swing-b.png", axe_swing), ("torch.png", "torch-bright.png", brightness)]
 
 # ---------------------------------------------------------------- every level from its start
 # The 3D picture around the interface: the level's number and objective at the top, the sticks at
