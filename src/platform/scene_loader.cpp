@@ -308,14 +308,10 @@ public:
         std::string id;
         if (ref.is_object() && ref.contains("ref") && ref["ref"].is_string()) id = ref["ref"];
         else if (ref.is_string() && !ref.get<std::string>().empty()) id = ref.get<std::string>().substr(1);
-        for (std::string s = scope;;) {
-            std::string key = s.empty() ? id : s + "/" + id;
-            if (objectsById_.count(key)) return false;
-            if (componentsById_.count(key)) return true;
-            if (s.empty()) return false;
-            auto slash = s.rfind('/');
-            s = slash == std::string::npos ? std::string() : s.substr(0, slash);
-        }
+        GameObject* o = nullptr;
+        Component* c = nullptr;
+        FindById(id, scope, o, c);
+        return c != nullptr;
     }
 
     // Values are converted once every object exists, so references can point forwards.
@@ -350,107 +346,122 @@ public:
                 return true;
             }
             case Kind::Object:
-            case Kind::Component: {
-                if (j.is_null()) { out = Value(); return true; }
-                std::string id;
-                if (j.is_object() && j.contains("ref") && j["ref"].is_string()) id = j["ref"];
-                else if (j.is_string() && !j.get<std::string>().empty() && j.get<std::string>()[0] == '@')
-                    id = j.get<std::string>().substr(1);
-                else { why = "wants a reference {\"ref\": id}"; return false; }
-                GameObject* o = nullptr;
-                Component* c = nullptr;
-                for (std::string s = scope;; ) {
-                    std::string key = s.empty() ? id : s + "/" + id;
-                    if (auto it = objectsById_.find(key); it != objectsById_.end()) { o = it->second; break; }
-                    if (auto it = componentsById_.find(key); it != componentsById_.end()) { c = it->second; break; }
-                    if (s.empty()) break;
-                    auto slash = s.rfind('/');
-                    s = slash == std::string::npos ? std::string() : s.substr(0, slash);
-                }
-                if (!o && !c) { why = "no object with id '" + id + "'"; return false; }
-                if (kind == Kind::Object) {
-                    out = Value(ObjectRef(o ? o : &c->object()));
-                    return true;
-                }
-                if (!c) {
-                    c = refType ? o->Find(*refType) : (o->components().empty() ? nullptr : o->components()[0].get());
-                    if (!c) { why = "object '" + id + "' has no " + (refType ? refType->name : std::string("component")); return false; }
-                } else if (refType && refType->isInstance && !refType->isInstance(*c)) {
-                    Component* sibling = c->object().Find(*refType);
-                    if (!sibling) { why = "'" + id + "' is not a " + refType->name; return false; }
-                    c = sibling;
-                }
-                out = Value(ComponentRef(c));
-                return true;
-            }
-            case Kind::List: {
-                if (!j.is_array()) { why = "wants a list"; return false; }
-                ValueList list;
-                list.reserve(j.size());
-                for (size_t i = 0; i < j.size(); ++i) {
-                    Value e;
-                    std::string inner;
-                    if (!Convert(j[i], element, Kind::None, refType, scope, e, inner)) {
-                        // A missing reference in a list stays as an empty entry, like a single field.
-                        if (element == Kind::Object || element == Kind::Component) {
-                            Error(currentObject_->Path(), FieldLabel() + "[" + std::to_string(i) + "]: " + inner);
-                            list.emplace_back();
-                            continue;
-                        }
-                        why = "[" + std::to_string(i) + "] " + inner;
-                        return false;
-                    }
-                    list.push_back(std::move(e));
-                }
-                out = Value(std::move(list));
-                return true;
-            }
-            case Kind::Binding: {
-                if (!j.is_object() || !j.contains("op") || !j["op"].is_string() || !j.contains("target")) {
-                    why = "wants {\"target\": \"@id\", \"op\": name, \"arg\": value}";
-                    return false;
-                }
-                std::string op = j["op"];
-                const TypeInfo* want = nullptr;
-                if (j.contains("type")) {
-                    want = j["type"].is_string() ? TypeRegistry::Get().Find(j["type"].get<std::string>()) : nullptr;
-                    if (!want) { why = "\"type\" names no component type"; return false; }
-                }
-                Value target;
-                if (!Convert(j["target"], Kind::Component, Kind::None, want, scope, target, why)) return false;
-                // A component named by its id is the target; on an object, the one component with
-                // the operation (of the given "type"), so that a binding never silently picks one of two.
-                Component* c = nullptr;
-                if (auto cr = target.as<ComponentRef>(); cr && *cr) {
-                    Component* named = cr->get();
-                    GameObject& o = named->object();
-                    if (named->type() && named->type()->Op(op) && (want || IsComponentId(j["target"], scope))) c = named;
-                    else {
-                        int found = 0;
-                        for (auto& comp : o.components())
-                            if (comp->type() && comp->type()->Op(op) && (!want || comp->type() == want)) {
-                                if (!c) c = comp.get();
-                                ++found;
-                            }
-                        if (found > 1) { why = "more than one component of the target has " + op + "; name one with \"type\""; return false; }
-                    }
-                }
-                if (!c) { why = "the target has no operation " + op; return false; }
-                std::string arg;
-                if (j.contains("arg")) {
-                    const json& a = j["arg"];
-                    if (a.is_string()) arg = a.get<std::string>();
-                    else if (a.is_boolean()) arg = a.get<bool>() ? "true" : "false";
-                    else if (a.is_number()) arg = a.dump();
-                    else { why = "\"arg\" must be text, a number or true/false"; return false; }
-                }
-                out = Value(ValueList{Value(ComponentRef(c)), Value(op), Value(arg)});
-                return true;
-            }
+            case Kind::Component: return ConvertReference(j, kind, refType, scope, out, why);
+            case Kind::List: return ConvertList(j, element, refType, scope, out, why);
+            case Kind::Binding: return ConvertBinding(j, scope, out, why);
             default:
                 why = "cannot be set from a scene file";
                 return false;
         }
+    }
+
+    // The object or component with this id, looked for in the scope and then each scope around it.
+    void FindById(const std::string& id, const std::string& scope, GameObject*& o, Component*& c) const {
+        for (std::string s = scope;;) {
+            std::string key = s.empty() ? id : s + "/" + id;
+            if (auto it = objectsById_.find(key); it != objectsById_.end()) { o = it->second; return; }
+            if (auto it = componentsById_.find(key); it != componentsById_.end()) { c = it->second; return; }
+            if (s.empty()) return;
+            auto slash = s.rfind('/');
+            s = slash == std::string::npos ? std::string() : s.substr(0, slash);
+        }
+    }
+
+    // "@id" or {"ref": id}: an object, or a component (of refType when given) on it.
+    bool ConvertReference(const json& j, Kind kind, const TypeInfo* refType, const std::string& scope, Value& out,
+                          std::string& why) {
+        if (j.is_null()) { out = Value(); return true; }
+        std::string id;
+        if (j.is_object() && j.contains("ref") && j["ref"].is_string()) id = j["ref"];
+        else if (j.is_string() && !j.get<std::string>().empty() && j.get<std::string>()[0] == '@')
+            id = j.get<std::string>().substr(1);
+        else { why = "wants a reference {\"ref\": id}"; return false; }
+        GameObject* o = nullptr;
+        Component* c = nullptr;
+        FindById(id, scope, o, c);
+        if (!o && !c) { why = "no object with id '" + id + "'"; return false; }
+        if (kind == Kind::Object) {
+            out = Value(ObjectRef(o ? o : &c->object()));
+            return true;
+        }
+        if (!c) {
+            c = refType ? o->Find(*refType) : (o->components().empty() ? nullptr : o->components()[0].get());
+            if (!c) { why = "object '" + id + "' has no " + (refType ? refType->name : std::string("component")); return false; }
+        } else if (refType && refType->isInstance && !refType->isInstance(*c)) {
+            Component* sibling = c->object().Find(*refType);
+            if (!sibling) { why = "'" + id + "' is not a " + refType->name; return false; }
+            c = sibling;
+        }
+        out = Value(ComponentRef(c));
+        return true;
+    }
+
+    bool ConvertList(const json& j, Kind element, const TypeInfo* refType, const std::string& scope, Value& out,
+                     std::string& why) {
+        if (!j.is_array()) { why = "wants a list"; return false; }
+        ValueList list;
+        list.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            Value e;
+            std::string inner;
+            if (!Convert(j[i], element, Kind::None, refType, scope, e, inner)) {
+                // A missing reference in a list stays as an empty entry, like a single field.
+                if (element == Kind::Object || element == Kind::Component) {
+                    Error(currentObject_->Path(), FieldLabel() + "[" + std::to_string(i) + "]: " + inner);
+                    list.emplace_back();
+                    continue;
+                }
+                why = "[" + std::to_string(i) + "] " + inner;
+                return false;
+            }
+            list.push_back(std::move(e));
+        }
+        out = Value(std::move(list));
+        return true;
+    }
+
+    // {"target": "@id", "op": name, "arg": value}: an operation of one component, with its argument.
+    bool ConvertBinding(const json& j, const std::string& scope, Value& out, std::string& why) {
+        if (!j.is_object() || !j.contains("op") || !j["op"].is_string() || !j.contains("target")) {
+            why = "wants {\"target\": \"@id\", \"op\": name, \"arg\": value}";
+            return false;
+        }
+        std::string op = j["op"];
+        const TypeInfo* want = nullptr;
+        if (j.contains("type")) {
+            want = j["type"].is_string() ? TypeRegistry::Get().Find(j["type"].get<std::string>()) : nullptr;
+            if (!want) { why = "\"type\" names no component type"; return false; }
+        }
+        Value target;
+        if (!Convert(j["target"], Kind::Component, Kind::None, want, scope, target, why)) return false;
+        // A component named by its id is the target; on an object, the one component with
+        // the operation (of the given "type"), so that a binding never silently picks one of two.
+        Component* c = nullptr;
+        if (auto cr = target.as<ComponentRef>(); cr && *cr) {
+            Component* named = cr->get();
+            GameObject& o = named->object();
+            if (named->type() && named->type()->Op(op) && (want || IsComponentId(j["target"], scope))) c = named;
+            else {
+                int found = 0;
+                for (auto& comp : o.components())
+                    if (comp->type() && comp->type()->Op(op) && (!want || comp->type() == want)) {
+                        if (!c) c = comp.get();
+                        ++found;
+                    }
+                if (found > 1) { why = "more than one component of the target has " + op + "; name one with \"type\""; return false; }
+            }
+        }
+        if (!c) { why = "the target has no operation " + op; return false; }
+        std::string arg;
+        if (j.contains("arg")) {
+            const json& a = j["arg"];
+            if (a.is_string()) arg = a.get<std::string>();
+            else if (a.is_boolean()) arg = a.get<bool>() ? "true" : "false";
+            else if (a.is_number()) arg = a.dump();
+            else { why = "\"arg\" must be text, a number or true/false"; return false; }
+        }
+        out = Value(ValueList{Value(ComponentRef(c)), Value(op), Value(arg)});
+        return true;
     }
 
     void ResolveFields() {
