@@ -2,6 +2,8 @@
 // rewarded ad, the not-enough-coins warning and the held scroll arrows.
 #include "level_selection_controller.h"
 
+#include <utility>
+
 #include "ads/ads_call.h"
 #include "ads/reward_dispatch.h"
 #include "core/data_controller.h"
@@ -121,6 +123,7 @@ void LevelSelectionController::SelectLevel(int levelIndex) {
 
 void LevelSelectionController::PurchaseByAd() {
     unlockLevelByAd = true;
+    unlockLevelChapter = DataController::GetCurrentMode();  // paid in this chapter, whichever is shown later
     if (auto* ads = AdsCall::Instance()) ads->ShowAnyRewarded();
 }
 
@@ -146,10 +149,10 @@ bool LevelSelectionController::HasLevelToUnlock() const {
 }
 
 void LevelSelectionController::UnlockLevelReward() {
-    const int m = DataController::GetCurrentMode();
+    const int m = unlockLevelChapter >= 0 ? std::exchange(unlockLevelChapter, -1) : DataController::GetCurrentMode();
     const int next = DataController::GetLastUnlockedLevel(m) + 1;
     // Past the last level there is nothing to unlock; storing it would only leave a stray key.
-    if (!HasLevelToUnlock()) {
+    if (next > 9) {
         engine::DefaultLog().Error(std::string(kOwner) + ": chapter " + std::to_string(m + 1) +
                                    " has no locked level left to unlock");
     } else {
@@ -203,6 +206,7 @@ void LevelSelectionController::Describe(engine::TypeBuilder<LevelSelectionContro
         .field("lockedSprite", &LevelSelectionController::lockedSprite)
         .field("shineMat", &LevelSelectionController::shineMat)
         .field("unlockLevelByAd", &LevelSelectionController::unlockLevelByAd)
+        .field("unlockLevelChapter", &LevelSelectionController::unlockLevelChapter)
         .field("levelPrice", &LevelSelectionController::levelPrice)
         .field("notEnoughCoins", &LevelSelectionController::notEnoughCoins)
         .field("levelsScrollRect", &LevelSelectionController::levelsScrollRect)

@@ -23,6 +23,7 @@ public:
     std::string lockedSprite;
     std::string shineMat;
     bool unlockLevelByAd = false;  // pending reward; cleared only by the ad reward dispatch
+    int unlockLevelChapter = -1;   // the chapter whose list asked for it (-1: the stored one)
     int levelPrice = 0;
     engine::Ref<engine::Tween> notEnoughCoins;
     engine::Ref<engine::ScrollView> levelsScrollRect;

@@ -56,6 +56,7 @@ const CoinRewardShown::Filler kShowsCompletionReward{CoinRewardShownSteps(), Coi
 
 void GameManager::LevelCompleted() {
     if (missionEnded) return;
+    giveTimeReward = false;  // an extra minute asked for earlier no longer applies
     StartSequence(InterstitialSequence());
     StartSequence(CompletionSequence());
     missionEnded = true;
@@ -63,6 +64,7 @@ void GameManager::LevelCompleted() {
 
 void GameManager::LevelFailed() {
     if (missionEnded) return;
+    giveTimeReward = false;  // giving up, or any other end, drops an extra minute left pending
     StartSequence(InterstitialSequence());
     StartSequence(FailureSequence());
     missionEnded = true;

@@ -104,8 +104,11 @@ void GameManager::TimeRewardBtn() {
 }
 
 void GameManager::GiveTimeReward() {
-    world().timeScale = 1.0f;
     giveTimeReward = false;
+    // The minute is for a level still being played (the get-more-time panel up); after its end
+    // it would only open the panel again over the end panel.
+    if (missionEnded) return;
+    world().timeScale = 1.0f;
     SET_ON_OR_REPORT(kOwner, timeWarningPanel, false);
     StartSequence(_StartTimer(kExtraTimeSeconds));
 }

@@ -95,4 +95,41 @@ TEST_F(AdsFixture, AnAdClosedEarlyPaysNothingAndKeepsEveryFlag) {
     EXPECT_TRUE(AdsCall::Instance()->coinsReward);
 }
 
+// A pending reward pays for what was asked, where it was asked, and goes once it no longer
+// applies: a level unlock asked in chapter one's list pays chapter one's next level after the
+// player moved to chapter two; an extra minute left pending is dropped when the level fails, so
+// the failed panel's skip-level ad does not restart the countdown over the failed panel.
+TEST_F(AdsFixture, APendingRewardPaysOnlyWhatWasAskedWhereItWasAsked) {
+    primary().SetFill(std::nullopt, false);  // the first asks show nothing and stay pending
+    fallback().SetFill(std::nullopt, false);
+    Start(R"({"id": "facade", "name": "Facade", "components": [{"type": "AdsCall"}]},
+             {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},
+             {"name": "Levels", "components": [{"type": "LevelSelectionController"}]})");
+    GameManager* game = GameManager::Instance();
+    auto* levels = LevelSelectionController::Instance();
+    ASSERT_TRUE(game && levels);
+
+    levels->PurchaseByAd();  // in chapter one's list
+    w.settings().SetInt("CurrentModeUnlocked1", 1);
+    w.settings().SetInt("CurrentMode", 1);  // then chapter two is chosen
+    game->TimeRewardBtn();
+    Frames(1);
+    ASSERT_TRUE(levels->unlockLevelByAd && game->giveTimeReward);
+    game->TimeSkipBtn();  // the player gives up: the level fails
+    EXPECT_FALSE(game->giveTimeReward);
+    Seconds(3.1);
+    ASSERT_EQ(w.timeScale, 0.0f);  // the failed panel holds time
+
+    primary().SetFill(std::nullopt, true);
+    manager->RequestRewardedAd();
+    Frames(1);
+    game->SkipLevel();
+    Frames(1);
+    Finish(ShowEnd::Watched);
+    EXPECT_EQ(w.settings().GetInt("Mode0Level1", 0), 1);
+    EXPECT_EQ(w.settings().GetInt("Mode1Level1", 0), 0);
+    EXPECT_EQ(w.timeScale, 0.0f);  // no countdown started again behind the failed panel
+    EXPECT_FALSE(game->giveTimeReward);
+}
+
 }  // namespace
