@@ -76,7 +76,13 @@ int RunHeadless(const Options& options) {
     std::filesystem::create_directories(wo.dataDir, ec);
     engine::DefaultLog().SetFile(wo.dataDir / "gloomhold.log");  // a failure shows on stderr
     engine::DefaultLog().SetEchoToStderr(false);                  // the console prints the log lines
+    // Errors found while the world opens (a corrupt settings file moved aside) come before the
+    // console that prints every later one: they go to standard error besides the log file.
+    const int startUpErrors = engine::DefaultLog().AddSink([](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) std::cerr << "error: " << text << '\n';
+    });
     engine::World world(wo);
+    engine::DefaultLog().RemoveSink(startUpErrors);
     engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
     if (const int refused = RefuseSharedFolderWhenStrict(world, options)) return refused;
     // The first scene comes in with the first frame, unless the script loads one before that.

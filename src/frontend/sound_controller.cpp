@@ -3,6 +3,7 @@
 #include "sound_controller.h"
 
 #include "core/data_controller.h"
+#include "settings_store.h"
 #include "game_object.h"
 #include "gameplay/menu_music_cues.h"
 #include "log.h"
@@ -30,6 +31,10 @@ const MenuMusicCues::Filler kFollowCues{MenuMusic(), MenuMusicListener::MenuAudi
 void SoundController::OnCreate() {
     if (SoundController* old = instance.get(); old && old != this) world().Destroy(&old->object());
     instance = engine::Ref<SoundController>(this);
+    // The sliders show what the player chose in an earlier scene or run, not the scene's default.
+    auto& store = world().settings();
+    if (auto* s = musicSlider.get(); s && store.HasKey("MusicVolume")) s->SetValue(DataController::GetMusicVolume());
+    if (auto* s = soundSlider.get(); s && store.HasKey("SoundVolume")) s->SetValue(DataController::GetSoundVolume());
 }
 
 void SoundController::OnFrame() {
@@ -42,13 +47,15 @@ void SoundController::OnFrame() {
     }
     if (m && musicSlider) {
         m->SetVolume(musicSlider->value);
-        DataController::SetMusicVolume(m->volume);
+        if (lastMusic_ >= 0 && m->volume != lastMusic_) DataController::SetMusicVolume(m->volume);
+        lastMusic_ = m->volume;
     }
     if (c && soundSlider) {
         // The sound switch wins over the slider, so switching sound off lasts; the slider keeps
         // its position for when sound is switched on again.
         c->SetVolume(soundOn_ ? soundSlider->value.get() : 0.0f);
-        DataController::SetSoundVolume(c->volume);
+        if (lastSound_ >= 0 && c->volume != lastSound_) DataController::SetSoundVolume(c->volume);
+        lastSound_ = c->volume;
     }
 }
 

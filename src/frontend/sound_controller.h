@@ -1,5 +1,6 @@
-// Menu audio: the music and click sources, their switches, and the two volume sliders that are
-// copied into the sources and the progress store every frame.
+// Menu audio: the music and click sources, their switches, and the two volume sliders. The sliders
+// start from the stored volumes; they are copied into the sources every frame and into the
+// progress store only when the player changes a volume (a slider moved, the sound switched).
 #pragma once
 #include "audio_source.h"
 #include "component.h"
@@ -29,4 +30,5 @@ public:
 private:
     bool soundOn_ = true;
     bool reportedMissing_ = false;
+    float lastMusic_ = -1, lastSound_ = -1;  // the volumes of the previous frame; -1 before the first
 };

@@ -109,7 +109,11 @@ void GameManager::EnableTorch(bool enable) { SET_ON_OR_REPORT(kOwner, playerTorc
 void GameManager::SwitchMode(std::string) {}
 
 void GameManager::Report(const std::string& event) const {
-    if (auto* analytics = GameAnalyticsController::instance.get()) analytics->CustomAnalyticEvent(event);
+    // With Gameplay as the first scene its own sender may come later in the file and not have
+    // registered when the level-loaded event is sent from this creation step: it sends all the same.
+    GameAnalyticsController* analytics = GameAnalyticsController::instance.get();
+    if (!analytics) analytics = world().FindFirst<GameAnalyticsController>();
+    if (analytics) analytics->CustomAnalyticEvent(event);
 }
 
 void GameManager::Describe(engine::TypeBuilder<GameManager>& t) {

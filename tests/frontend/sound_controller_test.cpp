@@ -36,13 +36,26 @@ TEST_F(MenuSoundTest, ASecondControllerDestroysTheFirstOnesObject) {
     EXPECT_EQ(SoundController::instance->object().name, "Second");
 }
 
-TEST_F(MenuSoundTest, SlidersOverrideWhatWasStoredFromTheFirstFrame) {
-    m.world().settings().SetFloat("MusicVolume", 0.3f);
-    m.world().settings().SetFloat("SoundVolume", 0.2f);
+// A later scene or run: the sliders start from the stored volumes and store nothing over them
+// until the player moves one; with nothing stored they keep the scene's default and store nothing.
+TEST_F(MenuSoundTest, SlidersStartFromTheStoredVolumesAndStoreOnlyWhenMoved) {
+    struct Case { const char* name; bool stored; float music, sound; };
+    for (const Case& c : {Case{"stored", true, 0.3f, 0.2f}, Case{"nothing stored", false, 1.0f, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        MenuWorld fresh;
+        if (c.stored) {
+            fresh.world().settings().SetFloat("MusicVolume", c.music);
+            fresh.world().settings().SetFloat("SoundVolume", c.sound);
+        }
+        ASSERT_TRUE(fresh.world().LoadSceneFromText("MainMenu", menu_fixture::MenuSceneJson()));
+        for (int i = 0; i < 3; ++i) fresh.world().RunFrame(0.25f);
+        EXPECT_FLOAT_EQ(fresh.Get<engine::Slider>("MusicSlider").value, c.music);
+        EXPECT_FLOAT_EQ(fresh.Get<engine::Slider>("SoundSlider").value, c.sound);
+        EXPECT_EQ(fresh.world().settings().HasKey("MusicVolume"), c.stored);
+        EXPECT_EQ(fresh.world().settings().HasKey("SoundVolume"), c.stored);
+        if (c.stored) EXPECT_FLOAT_EQ(fresh.world().settings().GetFloat("MusicVolume", -1), c.music);
+    }
     Load();
-    EXPECT_FLOAT_EQ(Stored("MusicVolume"), 1.0f);
-    EXPECT_FLOAT_EQ(Stored("SoundVolume"), 1.0f);
-
     MusicSlider().SetValue(0.0f);
     m.world().RunFrame(0.25f);
     EXPECT_FLOAT_EQ(Music().volume, 0.0f);

@@ -209,7 +209,11 @@ TEST_P(CorruptSettingsFile, IsMovedAsideWithAnErrorLineAndTheGamePlaysOn) {
     const GameRun run = RunGame(args, "frames 2\nexpect prefs get TotalCoins == " + coins +
                                           "\nexpect scene == MainMenu\nprefs set TotalCoins int 451\nquit\n");
     EXPECT_TRUE(run.exitedCleanly()) << run.output;
-    // The store opens before the console is up, so its lines are in the game's log file.
+    // The store opens before the console is up: its error line is in the game's log file and, as
+    // the console cannot print it yet, on standard error.
+    EXPECT_EQ(CountLines(run.output, "error: settings: " + (data.path() / "settings.dat").string() + " is unusable (" + c.why),
+              1)
+        << run.output;
     const std::string log = ReadFile(data.path() / "gloomhold.log");
     EXPECT_EQ(CountLines(log, " error "), 1) << log;
     EXPECT_EQ(CountLines(log, " error settings: " + (data.path() / "settings.dat").string() + " is unusable (" + c.why),
