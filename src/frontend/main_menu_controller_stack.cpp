@@ -60,7 +60,13 @@ void MainMenuControllerStack::PlayClick() {
     if (auto* sound = SoundController::instance.get()) sound->ClickSound();
 }
 
+bool MainMenuControllerStack::LoadingScreenUp() const {
+    const engine::GameObject* screen = loadingScreen.get();
+    return screen && screen->IsOnInTree();
+}
+
 void MainMenuControllerStack::AddPanelToStackAndLoad(int panelIndex) {
+    if (LoadingScreenUp()) return;  // Back, Esc or a second press under the loading screen
     if (!frontend::InRange(panels, panelIndex, kOwner, "panel")) return;
     engine::GameObject* panel = panels[panelIndex].get();
     if (!panel) {
@@ -75,7 +81,7 @@ void MainMenuControllerStack::AddPanelToStackAndLoad(int panelIndex) {
 
 void MainMenuControllerStack::RemoveLastPanelFormStack() {
     // The home panel stays: going back from it would leave the screen empty.
-    if (panelsStack.size() < 2) return;
+    if (panelsStack.size() < 2 || LoadingScreenUp()) return;
     if (auto* top = TopPanel()) top->SetOn(false);
     panelsStack.pop_back();
     if (auto* top = TopPanel()) top->SetOn(true);
@@ -153,6 +159,7 @@ engine::Sequence MainMenuControllerStack::StartLoading() {
 
 engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoadIndex) {
     engine::Ref<MainMenuControllerStack> self(this);
+    if (LoadingScreenUp()) co_return;  // one loading at a time: a second press of Play waits
     SET_ON_OR_REPORT(kOwner, loadingScreen, true);
     SetBar(0.0f);
     AdsCall* ads = AdsCall::Instance();

@@ -50,6 +50,9 @@ public:
 
     static void Describe(engine::TypeBuilder<MainMenuControllerStack>& t);
 
+    // The menu's loading screen is up: panel changes wait for it to end.
+    bool LoadingScreenUp() const;
+
 private:
     engine::Sequence InterstitialWithNotice();
     void SetBar(float fill);

@@ -99,6 +99,28 @@ TEST_F(StackTest, PanelIndexOutsideTheArrayLogsOneErrorAndChangesNothing) {
     }
 }
 
+// Under the menu's loading screen neither Back nor another push changes the panels, and a second
+// press of Play starts no second loading: one chapter panel comes when the screen ends.
+TEST_F(StackTest, PanelChangesWaitForTheLoadingScreenToEnd) {
+    m.world().settings().SetInt("StartCutScene", 1);
+    Load();
+    stack().AddPanelToStackAndLoad(2);
+    stack().PlayClicked();
+    stack().PlayClicked();
+    ASSERT_TRUE(Shown("LoadingScreen"));
+    stack().RemoveLastPanelFormStack();
+    stack().AddPanelToStackAndLoad(7);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Panel0", "Panel2"}));
+    EXPECT_TRUE(Shown("Panel2"));
+    Frames(m.world(), 8, 0.25f);
+    EXPECT_FALSE(Shown("LoadingScreen"));
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Panel0", "Panel2", "Panel6"}));
+    Frames(m.world(), 8, 0.25f);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"Panel0", "Panel2", "Panel6"}));
+    stack().RemoveLastPanelFormStack();  // and Back works again
+    EXPECT_EQ(Top(), "Panel2");
+}
+
 TEST_F(StackTest, IntroCutscenePlaysOnlyOnTheFirstPressOfPlay) {
     Load();
     stack().PlayClicked();
