@@ -80,8 +80,13 @@ void MainMenuControllerStack::AddPanelToStackAndLoad(int panelIndex) {
 }
 
 void MainMenuControllerStack::RemoveLastPanelFormStack() {
+    if (LoadingScreenUp()) return;  // Back and Esc wait for the loading screen to end
+    PopPanel();
+}
+
+void MainMenuControllerStack::PopPanel() {
     // The home panel stays: going back from it would leave the screen empty.
-    if (panelsStack.size() < 2 || LoadingScreenUp()) return;
+    if (panelsStack.size() < 2) return;
     if (auto* top = TopPanel()) top->SetOn(false);
     panelsStack.pop_back();
     if (auto* top = TopPanel()) top->SetOn(true);
@@ -154,7 +159,7 @@ engine::Sequence MainMenuControllerStack::StartLoading() {
     if (!self) co_return;
     world().ShowNotice(kLoadFailedNotice);
     if (panels.size() > kGameplayLoadingPanel && TopPanel() == panels[kGameplayLoadingPanel].get())
-        RemoveLastPanelFormStack();
+        PopPanel();  // the loading panel itself, which may be the loading screen
 }
 
 engine::Sequence MainMenuControllerStack::StartLoadingInMainMenu(int panelToLoadIndex) {

@@ -54,6 +54,7 @@ public:
     bool LoadingScreenUp() const;
 
 private:
+    void PopPanel();  // back one panel, whatever shows
     engine::Sequence InterstitialWithNotice();
     void SetBar(float fill);
     void PlayClick();
