@@ -18,6 +18,13 @@ void CutscenePlayer::Play() {
     elapsed_ = 0.0;
     time = 0.0f;
     soundPlayed_.assign(std::min(soundTimes.size(), sounds.size()), false);
+    called_.assign(std::min(callTimes.size(), calls.size()), false);
+    shown_.assign(std::min(showTimes.size(), showObjects.size()), false);
+    hidden_.assign(std::min(hideTimes.size(), hideObjects.size()), false);
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (GameObject* o = showObjects[i].get()) o->SetOn(false);
+    for (size_t i = 0; i < hidden_.size(); ++i)
+        if (GameObject* o = hideObjects[i].get()) o->SetOn(true);
     startFrame_ = world().frameCount();
 }
 
@@ -40,6 +47,22 @@ void CutscenePlayer::OnFrame() {
         if (AudioSource* s = sounds[i].get()) s->Play();
         else DefaultLog().Error("cutscene " + object().Path() + ": sound " + std::to_string(i) + " is gone");
     }
+    for (size_t i = 0; i < called_.size(); ++i) {
+        if (called_[i] || callTimes[i] > elapsed_ + kSlack || callTimes[i] > length) continue;
+        called_[i] = true;
+        std::string error;
+        if (!calls[i].Call(&error)) DefaultLog().Error("cutscene " + object().Path() + ": call " + std::to_string(i) + ": " + error);
+    }
+    auto switchDue = [&](std::vector<bool>& done, const std::vector<float>& times, const std::vector<ObjectRef>& objects, bool on) {
+        for (size_t i = 0; i < done.size(); ++i) {
+            if (done[i] || times[i] > elapsed_ + kSlack || times[i] > length) continue;
+            done[i] = true;
+            if (GameObject* o = objects[i].get()) o->SetOn(on);
+            else DefaultLog().Error("cutscene " + object().Path() + ": object " + std::to_string(i) + " to switch is gone");
+        }
+    };
+    switchDue(shown_, showTimes, showObjects, true);
+    switchDue(hidden_, hideTimes, hideObjects, false);
     if (!ended || !playing) return;
     // Cleared before the call, so the end may start this cutscene (or another) again.
     playing = false;
@@ -93,6 +116,12 @@ void CutscenePlayer::Describe(TypeBuilder<CutscenePlayer>& t) {
         .field("captionTexts", &CutscenePlayer::captionTexts)
         .field("soundTimes", &CutscenePlayer::soundTimes)
         .field("sounds", &CutscenePlayer::sounds)
+        .field("callTimes", &CutscenePlayer::callTimes)
+        .field("calls", &CutscenePlayer::calls)
+        .field("showTimes", &CutscenePlayer::showTimes)
+        .field("showObjects", &CutscenePlayer::showObjects)
+        .field("hideTimes", &CutscenePlayer::hideTimes)
+        .field("hideObjects", &CutscenePlayer::hideObjects)
         .field("playing", &CutscenePlayer::playing)
         .field("time", &CutscenePlayer::time)
         .op("Play", &CutscenePlayer::Play)

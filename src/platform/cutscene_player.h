@@ -3,7 +3,10 @@
 //
 // Timelines are parallel lists: path point i is (pathTimes[i], pathPositions[i], pathLookAts[i]),
 // caption i is captionTexts[i] from captionTimes[i] until the next caption's time (or the end),
-// sound i plays sounds[i] at soundTimes[i]. Like every per-frame step, the timeline only advances
+// sound i plays sounds[i] at soundTimes[i], call i runs calls[i] at callTimes[i] (a door's tween, a
+// figure's clip), showObjects[i] comes on at showTimes[i] and hideObjects[i] goes off at hideTimes[i]
+// (a lamp dies, the girl is gone); each play starts with the shown ones off and the hidden ones on,
+// so a cutscene played again shows the same thing. Like every per-frame step, the timeline only advances
 // while the player's own object is active, so keep that object active during the cutscene.
 #pragma once
 #include <cstdint>
@@ -30,6 +33,12 @@ public:
     std::vector<std::string> captionTexts;
     std::vector<float> soundTimes;
     std::vector<Ref<AudioSource>> sounds;
+    std::vector<float> callTimes;
+    std::vector<Binding> calls;
+    std::vector<float> showTimes;
+    std::vector<ObjectRef> showObjects;
+    std::vector<float> hideTimes;
+    std::vector<ObjectRef> hideObjects;
 
     // State.
     bool playing = false;
@@ -52,7 +61,7 @@ private:
     glm::vec3 AlongPath(const std::vector<glm::vec3>& points, const glm::vec3& fallback) const;
 
     double elapsed_ = 0.0;  // `time`, without float drift over long cutscenes
-    std::vector<bool> soundPlayed_;
+    std::vector<bool> soundPlayed_, called_, shown_, hidden_;
     uint64_t startFrame_ = 0;
 };
 

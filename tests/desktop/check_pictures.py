@@ -148,7 +148,8 @@ def cutscene(p):
     yield "the caption is a subtitle", p.share((340, 560, 940, 600), lambda r, g, b: r + g + b > 450) > 0.03
     yield "the play interface is hidden", p.share((20, 20, 230, 55), bright) < 0.005
     yield "the picture is dark", p.mean(WHOLE) < 60
-    yield "the girl in white stands at the stairs", p.share((600, 300, 680, 420), lambda r, g, b: b > 110 and b >= r) > 0.5
+    white = lambda r, g, b: min(r, g, b) > 110 and max(r, g, b) - min(r, g, b) < 30
+    yield "the girl in white stands at the stairs", p.share((610, 330, 670, 470), white) > 0.5
 
 
 def complete(p):
@@ -217,6 +218,41 @@ def marker_follows(a, b):
     if first and second:
         moved = ((first[0] - second[0]) ** 2 + (first[1] - second[1]) ** 2) ** 0.5
         yield f"it moves as the player turns ({first[0]:.0f},{first[1]:.0f} to {second[0]:.0f},{second[1]:.0f})", moved > 150
+
+
+def warm(r, g, b): return r > 180 and g > 120 and b < 150 and r > b + 60  # a lit window
+
+
+def subtitle(p): return p.share((340, 560, 940, 600), lambda r, g, b: r + g + b > 450) > 0.03
+
+
+# The photographs of cutscenes.script (in cutscenes/): every one shows its caption; where a caption
+# says something happens, the pictures check it did.
+def cutscene_pictures(folder):
+    names = ["intro-a", "intro-b", "intro-c"] + [f"cutscene{n:02d}-{k}" for n in range(22) for k in "ab"]
+    pictures = {}
+    for name in names:
+        path = folder / f"{name}.png"
+        if not path.exists():
+            yield f"{name}: missing", False
+            continue
+        pictures[name] = load_png(path)
+        yield f"{name}: its caption is a subtitle", subtitle(pictures[name])
+    if len(pictures) < len(names):
+        return
+    g = pictures
+    for name in ("intro-a", "intro-b", "intro-c", "cutscene00-b"):
+        yield f"{name}: the lit window faces the camera", g[name].share(WHOLE, warm) > 0.0015
+    her = (610, 220, 670, 480)
+    yield "cutscene02: the girl waits at the stairs, then is gone in the torch's beam", \
+        g["cutscene02-a"].share(her, ghostly) > 0.15 and g["cutscene02-b"].share(her, ghostly) < 0.03
+    yield "cutscene04: every light dies (darker than the level before it)", \
+        g["cutscene04-a"].mean(WHOLE) < g["cutscene03-a"].mean(WHOLE) - 10
+    yield "cutscene04: the dark closes in at the edges", g["cutscene04-b"].mean((0, 0, 160, 160)) < 4
+    middle = (400, 150, 880, 560)
+    yield "cutscene09: she is behind you when the view turns", \
+        g["cutscene09-b"].share(middle, ghostly) > 0.1 and g["cutscene09-a"].share(middle, ghostly) < 0.08
+    yield "cutscene12: the lights die with the line", g["cutscene12-b"].mean(WHOLE) < g["cutscene12-a"].mean(WHOLE) - 15
 
 
 PAIRS = [("marker-a.png", "marker-b.png", marker_follows), ("girl-idle.png", "girl-strike.png", girl_poses), ("girl-idle.png", "hit.png", hit_flash),
@@ -364,6 +400,10 @@ def main():
             continue
         for what, ok in check(picture):
             print(("ok   " if ok else "FAIL ") + f"{name}: {what}")
+            passed, failed = passed + bool(ok), failed + (not ok)
+    if (folder / "cutscenes").exists():
+        for what, ok in cutscene_pictures(folder / "cutscenes"):
+            print(("ok   " if ok else "FAIL ") + f"cutscenes/{what}")
             passed, failed = passed + bool(ok), failed + (not ok)
     for first, second, check in PAIRS:
         paths = [folder / first, folder / second]

@@ -2,7 +2,7 @@
 # The windowed game under Xvfb with Mesa's software OpenGL: pictures.script drives it through its
 # scenes and takes screenshots, check_pictures.py checks what each shows, and the sound the game
 # made (OpenAL writing to a wave file instead of a device) must not be silence; controls.script
-# then plays the controller and touch controls.
+# then plays the controller and touch controls, and cutscenes.script photographs every cutscene.
 # Usage: run_pictures.sh GLOOMHOLD_BINARY OUTPUT_FOLDER
 set -uo pipefail
 bin=$(realpath "$1")
@@ -36,6 +36,18 @@ if [ $status -ne 0 ] || grep -q "expect failed\|console error" controls.txt; the
   echo "the controls run failed (status $status):"
   grep "expect failed\|console error" controls.txt
   tail -20 controls-stderr.txt
+  exit 1
+fi
+# Every cutscene and the intro at each caption's moment; the pictures stay in cutscenes/ to be
+# looked at.
+mkdir -p "$out/cutscenes"
+(cd "$out/cutscenes" && xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --strict --script "$here/cutscenes.script" \
+  --data-dir "$out/data-cutscenes" > console.txt 2> stderr.txt)
+status=$?
+if [ $status -ne 0 ] || grep -q "expect failed\|console error" "$out/cutscenes/console.txt"; then
+  echo "the cutscenes run failed (status $status):"
+  grep "expect failed\|console error" "$out/cutscenes/console.txt"
+  tail -20 "$out/cutscenes/stderr.txt"
   exit 1
 fi
 python3 "$here/check_pictures.py" "$out" --sound "$out/sound.wav"

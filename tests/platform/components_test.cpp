@@ -412,6 +412,39 @@ TEST_F(ComponentsTest, CutsceneEndIsCalledExactlyOnceAfterItsLengthOfGameTime) {
     EXPECT_TRUE(log_.errors.empty());
 }
 
+TEST_F(ComponentsTest, CutsceneSwitchesObjectsAndCallsAtItsTimesTheSameEachPlay) {
+    Load(R"({"objects": [)" + Sfx("slam") + R"(,
+        {"id": "lamp", "name": "lamp"}, {"id": "girl", "name": "girl"}, {"id": "beam", "name": "beam", "active": false},
+        {"name": "intro", "components": [{"type": "CutscenePlayer", "length": 2,
+            "callTimes": [0.5], "calls": [{"target": "@slam", "op": "Play"}],
+            "showTimes": [1], "showObjects": ["@beam"], "hideTimes": [0.5, 1.25], "hideObjects": ["@lamp", "@girl"]}]}]})");
+    auto* cut = Get<CutscenePlayer>("intro");
+    auto* slam = Get<AudioSource>("slam");
+    GameObject* lamp = w.FindByName("lamp");
+    GameObject* girl = w.FindByName("girl");
+    GameObject* beam = w.FindByName("beam");
+    for (int play = 1; play <= 2; ++play) {
+        SCOPED_TRACE(play);
+        cut->Play();
+        EXPECT_TRUE(lamp->IsOn() && girl->IsOn() && !beam->IsOn());  // as before its moments
+        Frames(1);  // 0.25
+        EXPECT_EQ(slam->playCount, play - 1);
+        EXPECT_TRUE(lamp->IsOn());
+        Frames(1);  // 0.5
+        EXPECT_EQ(slam->playCount, play);
+        EXPECT_FALSE(lamp->IsOn());
+        Frames(2);  // 1
+        EXPECT_TRUE(beam->IsOn());
+        EXPECT_TRUE(girl->IsOn());
+        Frames(1);  // 1.25
+        EXPECT_FALSE(girl->IsOn());
+        Frames(8);
+        EXPECT_FALSE(cut->playing);
+        EXPECT_EQ(slam->playCount, play);
+    }
+    EXPECT_TRUE(log_.errors.empty());
+}
+
 TEST_F(ComponentsTest, CutsceneCaptionsAndCameraFollowTheTimeline) {
     Load(R"({"objects": [{"name": "intro", "components": [{"type": "CutscenePlayer", "length": 3,
         "captionTimes": [0.5, 1.5, 1], "captionTexts": ["Who's there?", "", "Run."],
