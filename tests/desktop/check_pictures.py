@@ -243,9 +243,9 @@ def cutscene_pictures(folder):
     g = pictures
     for name in ("intro-a", "intro-b", "intro-c", "cutscene00-b"):
         yield f"{name}: the lit window faces the camera", g[name].share(WHOLE, warm) > 0.0015
-    her = (610, 220, 670, 480)
+    her = (620, 250, 660, 400)
     yield "cutscene02: the girl waits at the stairs, then is gone in the torch's beam", \
-        g["cutscene02-a"].share(her, ghostly) > 0.15 and g["cutscene02-b"].share(her, ghostly) < 0.03
+        g["cutscene02-a"].share(her, ghostly) > 0.3 and g["cutscene02-b"].share(her, ghostly) < 0.1
     yield "cutscene04: every light dies (darker than the level before it)", \
         g["cutscene04-a"].mean(WHOLE) < g["cutscene03-a"].mean(WHOLE) - 10
     yield "cutscene04: the dark closes in at the edges", g["cutscene04-b"].mean((0, 0, 160, 160)) < 4
