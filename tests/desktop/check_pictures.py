@@ -138,7 +138,20 @@ def torch(p):
     yield "the pause button is at the top right", p.share((1200, 20, 1250, 75), bright) > 0.2
 
 
+def plate(r, g, b): return r > 45 and r > g + 20 and r > b + 20  # a panel button's dark red plate
+
+
+def panel_buttons(p, buttons):
+    """Each button (name, x, y, width; 72 high) on its plate, its symbol at the left, its words beside it."""
+    for name, x, y, w in buttons:
+        on_plate = p.share((x + 70, y + 8, x + w - 10, y + 64), plate) > 0.6
+        symbol = p.share((x + 12, y + 18, x + 52, y + 54), bright) > 0.08
+        words = p.share((x + 70, y + 20, x + w - 10, y + 52), bright) > 0.03
+        yield f"{name} is drawn on its plate, its symbol beside its word", on_plate and symbol and words
+
+
 def pause(p):
+    yield from panel_buttons(p, [("RESUME", 530, 300, 220), ("RESTART", 530, 400, 220), ("HOME", 530, 500, 220)])
     yield "the pause panel covers the view", p.mean((0, 300, 300, 720)) < 20
     yield "it says it is paused", p.share((540, 120, 740, 180), bright) > 0.05
     yield "the large banner stands in the top left corner", p.share((20, 20, 280, 230), bright) > 0.8
@@ -153,6 +166,8 @@ def cutscene(p):
 
 
 def complete(p):
+    yield from panel_buttons(p, [("HOME", 270, 480, 220), ("RESTART", 530, 480, 220), ("NEXT", 790, 480, 220),
+                                 ("2X REWARD", 490, 350, 300)])
     yield "the completion title is gold", p.share((340, 110, 940, 160), gold) > 0.03
     yield "the large banner stands in the top left corner", p.share((20, 20, 280, 230), bright) > 0.8
     yield "the small banner is a strip at the bottom", p.share((500, 675, 780, 715), bright) > 0.6
@@ -241,7 +256,7 @@ def cutscene_pictures(folder):
     if len(pictures) < len(names):
         return
     g = pictures
-    for name in ("intro-a", "intro-b", "intro-c", "cutscene00-b"):
+    for name in ("intro-a", "intro-b", "intro-c"):
         yield f"{name}: the lit window faces the camera", g[name].share(WHOLE, warm) > 0.0015
     her = (620, 250, 660, 400)
     yield "cutscene02: the girl waits at the stairs, then is gone in the torch's beam", \

@@ -41,7 +41,8 @@ fi
 # Every cutscene and the intro at each caption's moment; the pictures stay in cutscenes/ to be
 # looked at.
 mkdir -p "$out/cutscenes"
-(cd "$out/cutscenes" && xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --strict --script "$here/cutscenes.script" \
+# A coarser frame time: the photographs need the moments, not every frame between them.
+(cd "$out/cutscenes" && xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --strict --frame-time 0.0625 --script "$here/cutscenes.script" \
   --data-dir "$out/data-cutscenes" > console.txt 2> stderr.txt)
 status=$?
 if [ $status -ne 0 ] || grep -q "expect failed\|console error" "$out/cutscenes/console.txt"; then

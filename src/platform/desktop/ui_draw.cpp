@@ -92,6 +92,32 @@ bool HasWords(const engine::GameObject* o) {
     return false;
 }
 
+// The words on the object, else on a shown child.
+const engine::Label* WordsOf(const engine::GameObject* o) {
+    if (auto* l = o->Find<engine::Label>(); l && !l->text.empty()) return l;
+    for (auto* ch : o->children())
+        if (auto* l = ch->Find<engine::Label>(); l && !l->text.empty() && ch->IsOn()) return l;
+    return nullptr;
+}
+
+// Whether the words on an image sit in its upper half (children are placed from their parent).
+bool WordsHigh(const engine::GameObject* o, const engine::Image& image) {
+    const engine::Label* l = WordsOf(o);
+    if (!l) return true;
+    const float middle = l == o->Find<engine::Label>() ? l->y - image.y + l->h * 0.5f : l->y + l->h * 0.5f;
+    return middle < image.h * 0.5f;
+}
+
+// A button plate with a symbol and words shows the symbol at its left and the words beside it,
+// when both fit; the side of the symbol's square, 0 for the words alone.
+float IconBeside(const SpriteLook& look, const Rect& r, float wordsWidth) {
+    if (look.base == SpriteBase::None || look.base == SpriteBase::Solid) return 0;
+    if (look.symbol == SpriteSymbol::None || look.symbol == SpriteSymbol::Vignette || look.symbol == SpriteSymbol::Lock) return 0;
+    const float side = std::min(r.h() * 0.56f, r.w() * 0.32f);
+    const float margin = r.h() * 0.18f;
+    return margin + side + margin * 0.6f + wordsWidth <= r.w() - margin * 0.5f ? side : 0;
+}
+
 bool ButtonGreyed(const engine::GameObject* o) {
     for (; o; o = o->parent())
         if (auto* b = o->Find<engine::Button>()) return !b->interactable;
@@ -228,12 +254,12 @@ void DrawBacking(ImDrawList* dl, SpriteBase base, const Rect& r, const glm::vec3
     }
 }
 
-// Where an image's symbol goes: a locked card's padlock in the card's upper part, clear of its
-// words; other symbols square and centred, inside a backing's margin; a vignette over the whole.
-Rect SymbolBox(const SpriteLook& look, const Rect& r, bool lockedCard) {
+// Where an image's symbol goes: a locked card's padlock in the part of the card its words leave
+// free (under a number at the top, over a name at the bottom); other symbols square and centred, inside a backing's margin; a vignette over the whole.
+Rect SymbolBox(const SpriteLook& look, const Rect& r, bool lockedCard, bool wordsHigh = true) {
     if (lockedCard) {
-        const float side = std::min(r.w(), r.h()) * 0.32f;
-        const float top = r.y0 + r.h() * 0.14f;
+        const float side = std::min(r.w(), r.h()) * 0.3f;
+        const float top = r.y0 + r.h() * (wordsHigh ? 0.6f : 0.14f);
         return {(r.x0 + r.x1 - side) * 0.5f, top, (r.x0 + r.x1 + side) * 0.5f, top + side};
     }
     if (look.symbol == SpriteSymbol::Vignette) return r;
@@ -326,11 +352,22 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
     }
 }
 
+float UiPainter::WordsWidth(const engine::Label& l, float s) const {
+    const float px = static_cast<float>(std::max(1, l.fontSize)) * s;
+    return FontFor(px, l.fontSize >= 34)->CalcTextSizeA(px, 1e9f, 0, l.text.c_str()).x;
+}
+
 void UiPainter::DrawLabel(const UiItem& item, float s) {
     auto* l = static_cast<engine::Label*>(item.widget);
     const float alpha = ButtonGreyed(item.object) ? 0.45f : 1.0f;
-    Text(l->text, item.rect, static_cast<float>(std::max(1, l->fontSize)) * s, Colour(l->color, alpha), l->align, l->fontSize >= 34,
-         true);
+    // Beside the symbol of the plate it is written on, when that plate shows one.
+    Rect r = item.rect;
+    for (const engine::GameObject* o : {item.object, item.object->parent()})
+        if (auto* im = o ? o->Find<engine::Image>() : nullptr) {
+            if (const float icon = IconBeside(LookOf(im->sprite), r, WordsWidth(*l, s)); icon > 0) r.x0 += r.h() * 0.18f * 1.6f + icon;
+            break;
+        }
+    Text(l->text, r, static_cast<float>(std::max(1, l->fontSize)) * s, Colour(l->color, alpha), l->align, l->fontSize >= 34, true);
 }
 
 // An image: its backing, its symbol (both filled as a fan when radial), then its material.
@@ -353,14 +390,18 @@ void UiPainter::DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& m
     // A locked card keeps its padlock above its words, on a darker backing, so it reads as locked
     // at a glance.
     const bool lockedCard = look.base != SpriteBase::None && look.symbol == SpriteSymbol::Lock && HasWords(item.object);
-    if (look.base != SpriteBase::None && HasWords(item.object) && look.symbol != SpriteSymbol::Vignette && !lockedCard)
+    const engine::Label* words = WordsOf(item.object);
+    const float icon = words ? IconBeside(look, r, WordsWidth(*words, s)) : 0;
+    if (look.base != SpriteBase::None && words && look.symbol != SpriteSymbol::Vignette && !lockedCard && icon <= 0)
         look.symbol = SpriteSymbol::None;
     if (lockedCard) tint *= 0.6f;
     if (radial) FillPolygon(dl, RadialFan(r, fill), r, Colour(tint), false);
     else DrawBacking(dl, look.base, r, tint, s);
     if (look.symbol != SpriteSymbol::None) {
         const unsigned tex = SymbolTexture(look.symbol);
-        const Rect box = SymbolBox(look, r, lockedCard);
+        const float margin = r.h() * 0.18f;
+        const Rect box = icon > 0 ? Rect{r.x0 + margin, (r.y0 + r.y1 - icon) * 0.5f, r.x0 + margin + icon, (r.y0 + r.y1 + icon) * 0.5f}
+                                  : SymbolBox(look, r, lockedCard, WordsHigh(item.object, *im));
         // Coins and stars left white are gold.
         const bool gold = (look.symbol == SpriteSymbol::Coin || look.symbol == SpriteSymbol::Star) && im->color == glm::vec3(1.0f);
         const float alpha = item.object->name == "DamageImage" ? hitTint_ : 1.0f;

@@ -15,6 +15,7 @@ struct ImDrawList;
 
 namespace engine {
 class Button;
+class Label;
 class SettingsStore;
 }
 
@@ -75,6 +76,7 @@ private:
     unsigned SymbolTexture(SpriteSymbol s);
     // The steps of DrawWidgets that need the fonts or the symbol textures.
     void DrawLabel(const UiItem& item, float scale);
+    float WordsWidth(const engine::Label& label, float scale) const;
     void DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& map, float seconds);
     void Text(const std::string& text, const Rect& r, float pixels, unsigned color, const std::string& align, bool bold,
               bool shadow, bool onTop = false);
