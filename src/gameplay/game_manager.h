@@ -3,6 +3,7 @@
 // and the countdown timer. Its jobs are split over game_manager.cpp, level_outcome.cpp and
 // objective_and_timer.cpp.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ private:
     void EnableLevelOf(const std::vector<engine::ObjectRef>& roots, int chapter);
     void DisplayGetTimePanel();
     void ShowTimerDisplay(bool show);  // the parent object of timerText
+    void ShowTimeLeft(float seconds);    // the countdown's text, red in its last ten seconds
 
     engine::Sequence InterstitialSequence();
     engine::Sequence CompletionSequence();
@@ -122,4 +124,6 @@ private:
     engine::Sequence TypeLine();
 
     void Report(const std::string& event) const;
+
+    std::optional<glm::vec3> timerCalmColour_;  // the timer text's own colour, before it turned red
 };

@@ -80,11 +80,20 @@ engine::Sequence GameManager::_StartTimer(float Seconds) {
             auto* level = dynamic_cast<CountdownListener*>(countdownListener.get());
             if (!level || !level->OnCountdownLastSecond()) DisplayGetTimePanel();
         }
+        ShowTimeLeft(remaining);
         remaining -= 1.0f;
         SET_TEXT_OR_REPORT(kOwner, timerText, std::to_string(minutes) + (seconds < 10.0f ? ":0" : ":") + Number(seconds));
         co_await engine::Wait{kTickSeconds};
         ++ticks;
     }
+}
+
+void GameManager::ShowTimeLeft(float seconds) {
+    static constexpr glm::vec3 kHurry{0.95f, 0.12f, 0.08f};
+    engine::Label* label = timerText.get();
+    if (!label) return;  // the text's own line reports it
+    if (!timerCalmColour_) timerCalmColour_ = label->color;
+    label->color = seconds <= 10.0f ? kHurry : *timerCalmColour_;
 }
 
 void GameManager::DisplayGetTimePanel() {

@@ -22,6 +22,7 @@ void PlayerControllers::OnCreate() {
     SetAll(axeControllerItems, false);
     SET_ON_OR_REPORT(kOwner, playerHealthParent, false);
     SET_ON_OR_REPORT(kOwner, damageImg, false);
+    if (auto* low = lowHealthImg.get()) low->SetOn(false);
 }
 
 void PlayerControllers::DecreaseHealth(float damageAmount) {
@@ -32,6 +33,7 @@ void PlayerControllers::DecreaseHealth(float damageAmount) {
     }
     bar->SetFill(bar->fill - damageAmount);  // the image keeps it within 0..1
     ShowDamage();
+    if (auto* low = lowHealthImg.get()) low->SetOn(bar->fill <= kLowHealth);
     if (bar->fill <= 0.0f) {
         if (GameManager* manager = GameManager::Instance()) manager->LevelFailed();
         else engine::DefaultLog().Error("PlayerControllers: no GameManager to fail the level");
@@ -65,6 +67,7 @@ void PlayerControllers::Describe(engine::TypeBuilder<PlayerControllers>& t) {
         .field("playerHealthParent", &PlayerControllers::playerHealthParent)
         .field("playerHealth", &PlayerControllers::playerHealth)
         .field("damageImg", &PlayerControllers::damageImg)
+        .field("lowHealthImg", &PlayerControllers::lowHealthImg)
         .field("attack", &PlayerControllers::attack)
         .op("DecreaseHealth", &PlayerControllers::DecreaseHealth)
         .op("ShowDamage", &PlayerControllers::ShowDamage)

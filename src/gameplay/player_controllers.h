@@ -15,10 +15,12 @@ public:
     engine::ObjectRef playerHealthParent;
     engine::Ref<engine::Image> playerHealth;
     engine::ObjectRef damageImg;
+    engine::ObjectRef lowHealthImg;  // optional: shown while the bar is at kLowHealth or below
     bool attack = false;  // a swing of the axe can still hit
 
     // How long the damage indication stays up after a hit, in game seconds.
     static constexpr float kDamageShowSeconds = 0.5f;
+    static constexpr float kLowHealth = 0.35f;  // of the bar
 
     static PlayerControllers* Instance() { return engine::Singleton<PlayerControllers>::Get(); }
 
