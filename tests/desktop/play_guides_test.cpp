@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "action_prompt.h"
+#include "widgets.h"
 #include "desktop/play_guides.h"
 #include "physics.h"
 #include "world.h"
@@ -61,6 +62,24 @@ TEST(ActionPrompt, NamesTheButtonOfTheDeviceInUseAndTheLookedAtThingsWords) {
     w.FindByName("ActionButton")->SetOn(false);
     items = LayoutWidgets(w, ScreenMap::ForWindow(1280, 720));
     EXPECT_EQ(FindPrompt(w, eye, items, InputDevice::KeyboardMouse), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceWords, ALabelSaysWhatFitsTheDeviceInUseElseItsOwnText) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Words", R"({"objects": [
+        {"name": "Play", "components": [{"type": "DeviceWords", "keyboard": "CLICK TO PLAY", "controller": "PRESS A TO PLAY"},
+                                        {"type": "Label", "text": "TAP TO PLAY"}]},
+        {"name": "Plain", "components": [{"type": "Label", "text": "Finish a level"}]}]})"));
+    const auto& play = *w.FindByName("Play")->Find<engine::Label>();
+    const auto& plain = *w.FindByName("Plain")->Find<engine::Label>();
+    EXPECT_EQ(desktop::WordsFor(play, desktop::InputDevice::KeyboardMouse), "CLICK TO PLAY");
+    EXPECT_EQ(desktop::WordsFor(play, desktop::InputDevice::Controller), "PRESS A TO PLAY");
+    EXPECT_EQ(desktop::WordsFor(play, desktop::InputDevice::Touch), "TAP TO PLAY");  // none for touch: its own text
+    EXPECT_EQ(desktop::WordsFor(plain, desktop::InputDevice::Controller), "Finish a level");
 }
 
 }  // namespace

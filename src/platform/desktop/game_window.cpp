@@ -360,6 +360,7 @@ void Game::Draw() {
     if (highlight) look.hover = highlight;
     look.pressed = router_.held();
     painter_.SetHitTint(hit.tintAlpha);
+    painter_.SetDevice(router_.lastDevice());
     painter_.DrawWidgets(items_, map_, vo.seconds, look);
     if (highlight)
         for (const UiItem& it : items_)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "action_prompt.h"
+#include "device_words.h"
 #include "game_object.h"
 #include "physics.h"
 #include "widgets.h"
@@ -92,6 +93,16 @@ std::string FindPrompt(engine::World& world, const CameraPose& camera, const std
             if (auto* p = o->Find<engine::ActionPrompt>()) words = p->words;
     if (words.empty()) words = action ? "Use" : "Open or close the door";
     return PromptText(words, device, !action);
+}
+
+const std::string& WordsFor(const engine::Label& label, InputDevice device) {
+    if (const auto* words = label.object().Find<engine::DeviceWords>()) {
+        const std::string& w = device == InputDevice::Controller ? words->controller
+                               : device == InputDevice::Touch    ? words->touch
+                                                                 : words->keyboard;
+        if (!w.empty()) return w;
+    }
+    return label.text;
 }
 
 }  // namespace desktop

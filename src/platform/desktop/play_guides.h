@@ -14,6 +14,7 @@
 
 namespace engine {
 class World;
+class Label;
 }
 
 namespace desktop {
@@ -49,5 +50,8 @@ std::string PromptText(std::string_view words, InputDevice device, bool door);
 // "ActionButton", "DoorButton"): the thing's ActionPrompt words, else "Use" or "Open or close the
 // door". Empty when neither button is shown.
 std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, InputDevice device);
+
+// What a label says with the device in use: its object's DeviceWords for that device, else its text.
+const std::string& WordsFor(const engine::Label& label, InputDevice device);
 
 }  // namespace desktop

@@ -367,7 +367,7 @@ void UiPainter::DrawLabel(const UiItem& item, float s) {
             if (const float icon = IconBeside(LookOf(im->sprite), r, WordsWidth(*l, s)); icon > 0) r.x0 += r.h() * 0.18f * 1.6f + icon;
             break;
         }
-    Text(l->text, r, static_cast<float>(std::max(1, l->fontSize)) * s, Colour(l->color, alpha), l->align, l->fontSize >= 34, true);
+    Text(WordsFor(*l, device_), r, static_cast<float>(std::max(1, l->fontSize)) * s, Colour(l->color, alpha), l->align, l->fontSize >= 34, true);
 }
 
 // An image: its backing, its symbol (both filled as a fan when radial), then its material.

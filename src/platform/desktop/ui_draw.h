@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop/ad_overlay.h"
+#include "desktop/play_guides.h"
 #include "desktop/sprites.h"
 #include "desktop/ui_layout.h"
 
@@ -46,6 +47,8 @@ public:
     // Loads the fonts into ImGui's atlas; call after ImGui's context exists, before its first frame.
     bool LoadFonts(const std::string& fontDir, std::string& error);
 
+    // Labels with words for each device show the ones for this device.
+    void SetDevice(InputDevice device) { device_ = device; }
     void DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer);
     void DrawCaption(const std::string& caption, const ScreenMap& map, float letterPixels = 30);
     // How strongly the hit's red edge ("DamageImage") is drawn, 0..1 (the player's reduced flashing).
@@ -83,6 +86,7 @@ private:
 
     std::map<float, ImFont*> regular_, bold_;
     float hitTint_ = 1.0f;
+    InputDevice device_ = InputDevice::KeyboardMouse;
     std::map<SpriteSymbol, Texture> symbols_;
 };
 
