@@ -118,6 +118,15 @@ float IconBeside(const SpriteLook& look, const Rect& r, float wordsWidth) {
     return margin + side + margin * 0.6f + wordsWidth <= r.w() - margin * 0.5f ? side : 0;
 }
 
+// The on-screen controls of a touch screen: the "ControlButtons" group (stick, sprint, strike) and
+// the action and door buttons. Until the screen is touched they are not drawn; keys and the
+// controller still press them.
+bool IsTouchControl(const engine::GameObject* o) {
+    for (int depth = 0; o && depth < 4; o = o->parent(), ++depth)
+        if (o->name == "ControlButtons" || o->name == "ActionButton" || o->name == "DoorButton") return true;
+    return false;
+}
+
 bool ButtonGreyed(const engine::GameObject* o) {
     for (; o; o = o->parent())
         if (auto* b = o->Find<engine::Button>()) return !b->interactable;
@@ -338,6 +347,7 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
     const float s = map.scale;
     for (const UiItem& item : items) {
         if (!Shows(item)) continue;
+        if (device_ != InputDevice::Touch && IsTouchControl(item.object)) continue;
         const Rect r = item.rect;
         if (r.w() <= 0 || r.h() <= 0) continue;
         dl->PushClipRect(V(item.clip.x0, item.clip.y0), V(item.clip.x1, item.clip.y1), true);
