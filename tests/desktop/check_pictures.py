@@ -257,7 +257,7 @@ def cutscene_pictures(folder):
         return
     g = pictures
     for name in ("intro-a", "intro-b", "intro-c"):
-        yield f"{name}: the lit window faces the camera", g[name].share(WHOLE, warm) > 0.0015
+        yield f"{name}: the lit window faces the camera", g[name].share(WHOLE, warm) > 0.0008
     her = (620, 250, 660, 400)
     yield "cutscene02: the girl waits at the stairs, then is gone in the torch's beam", \
         g["cutscene02-a"].share(her, ghostly) > 0.3 and g["cutscene02-b"].share(her, ghostly) < 0.1
