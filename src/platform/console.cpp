@@ -90,11 +90,24 @@ ConsoleExtensionRegistrar::ConsoleExtensionRegistrar(ConsoleExtension e) { Exten
 Console::Console(World& world, std::ostream& out, ConsoleOptions options)
     : world_(world), out_(out), options_(options) {
     sinkId_ = DefaultLog().AddSink([this](LogLevel level, std::string_view text) {
-        out_ << (level == LogLevel::Error ? "error: " : "log: ") << text << '\n';
+        WriteLine(level == LogLevel::Error ? "error: " : "log: ", text);
     });
     for (auto& e : Extensions()) e(*this);
     // A notice shown before the console was up (the settings store's, as the world opened it).
-    if (world_.notice().serial != 0) out_ << "log: notice: " << world_.notice().text << '\n';
+    if (world_.notice().serial != 0) WriteLine("log: notice: ", world_.notice().text);
+}
+
+void Console::WriteLine(std::string_view first, std::string_view rest) {
+    std::string line;
+    line.reserve(first.size() + rest.size() + 1);
+    line.append(first).append(rest).push_back('\n');
+    std::lock_guard lock(outMutex_);
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+void Console::Flush() {
+    std::lock_guard lock(outMutex_);
+    out_.flush();
 }
 
 Console::~Console() { DefaultLog().RemoveSink(sinkId_); }
@@ -106,7 +119,7 @@ void Console::Print(const std::string& line) {
         if (capture_->empty()) *capture_ = line;  // a query's value is its first line
         return;
     }
-    out_ << line << '\n';
+    WriteLine(line);
 }
 
 void Console::Frame() { world_.RunFrame(options_.frameTime); }
@@ -132,7 +145,7 @@ void Console::RejectLine(std::string_view why) {
     ++lineNo_;
     Print("console error: line " + std::to_string(lineNo_) + ": " + std::string(why));
     if (options_.strict) stopped_ = true, exitStatus_ = 1;
-    out_.flush();
+    Flush();
 }
 
 bool Console::RunLine(std::string_view rawLine) {
@@ -164,7 +177,7 @@ bool Console::RunLine(std::string_view rawLine) {
             exitStatus_ = 1;
         }
     }
-    out_.flush();
+    Flush();
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ public:
     bool stopped() const { return stopped_; }
     int exitStatus() const { return exitStatus_; }
     std::ostream& out() { return out_; }
+    // Writes one whole line, or flushes, under the output's lock: log lines come from other
+    // threads too (the settings writer), and a line must never be cut by another.
+    void WriteLine(std::string_view first, std::string_view rest = {});
+    void Flush();
     World& world() { return world_; }
     void Print(const std::string& line);
 
@@ -72,6 +77,7 @@ private:
 
     World& world_;
     std::ostream& out_;
+    std::mutex outMutex_;
     ConsoleOptions options_;
     std::map<std::string, Handler> commands_;
     std::string* capture_ = nullptr;  // while an added word runs as the query of an expect

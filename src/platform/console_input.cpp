@@ -88,7 +88,7 @@ int RunConsoleStream(Console& console, std::istream& in) {
     std::string line;
     while (!console.quitRequested() && !console.stopped() && NextConsoleLine(console, in, split, line))
         console.RunLine(line);
-    console.out().flush();
+    console.Flush();
     return console.exitStatus();
 }
 
@@ -114,7 +114,7 @@ int RunConsoleFd(Console& console, int fd, int idleMilliseconds, const std::func
         for (ssize_t i = 0; i < n && more; ++i) more = Hand(console, split, split.Put(buf[i]));
         if (idle) idle();  // a busy console is idle between lines too
     }
-    console.out().flush();
+    console.Flush();
     return console.exitStatus();
 }
 

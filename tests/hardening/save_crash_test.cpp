@@ -202,6 +202,12 @@ void PlayWithoutStorage(const fs::path& data, const std::function<bool()>& takeA
     const auto frozen = SavesIn(data);
     ASSERT_EQ(PeekCoins(data), good.coins) << "the good save is not what is on disk";
     ASSERT_TRUE(player.PlaySteps(120, 10)) << player.game().output();
+    // Saves are made by the game's writer thread, which a loaded machine may not have run yet:
+    // the storage comes back only once the player has been told (three failed saves), as it
+    // would for a player who sees the notice. An idle game keeps trying by the wall clock.
+    for (const auto until = Clock::now() + 30s;
+         player.game().output().find("log: notice: Progress cannot be saved") == std::string::npos && Clock::now() < until;)
+        player.Pump(50ms);
     EXPECT_EQ(player.reached(), good.coins + 124);  // the game plays on
     EXPECT_EQ(SavesIn(data), frozen) << "a save changed while the storage was gone";
     giveBack();
