@@ -40,10 +40,12 @@ work = tempfile.mkdtemp(prefix="gloomhold-desktop-")
 probe = subprocess.run(["true"] if args.only_frames else [os.path.join(args.bin, "gloomhold_window_probe")], capture_output=True, text=True)
 levels = [json.loads(l) for l in probe.stdout.splitlines() if l.startswith("{")]
 if levels:
-    heaviest = max(levels, key=lambda l: l["frame_ms"])
+    # The figures of record are at the medium graphics quality; the table shows all three.
+    medium = [l for l in levels if l.get("quality", "medium") == "medium"] or levels
+    heaviest = max(medium, key=lambda l: l["frame_ms"])
     result.update(heaviest=heaviest["level"], frame_ms=heaviest["frame_ms"], clear_ms=heaviest["clear_ms"],
                   frame_ratio=heaviest["frame_ms"] / heaviest["clear_ms"])
-    most = max(levels, key=lambda l: l["draw_calls"])
+    most = max(medium, key=lambda l: l["draw_calls"])
     result.update(draw_calls=most["draw_calls"], draw_calls_level=most["level"], levels=levels)
 elif not args.only_frames:
     result["problems"].append("window probe: " + (probe.stderr.strip() or "no output"))
@@ -191,7 +193,7 @@ if args.levels:
 
 
 def frames_script(levels):
-    lines = ["ads primary ending closed 0.2", "ads fallback ending closed 0.2", "run 6", "scene",
+    lines = ["prefs set GraphicsQuality int 1", "ads primary ending closed 0.2", "ads fallback ending closed 0.2", "run 6", "scene",
              f"run {MENU_SECONDS}"]
     for label in levels:
         m, l = int(label[2]) - 1, int(label[5:]) - 1

@@ -180,9 +180,11 @@ if desk:
     d = json.loads(desk)
     if "frame_ratio" in d:
         # Shown only: on a software renderer the interface pass alone is some 2.4× a clear and swap.
-        add(f"Desktop frame, heaviest level ({d['heaviest']}) / clear + swap, 1280×720 llvmpipe", "(shown)",
+        add(f"Desktop frame at medium quality, heaviest level ({d['heaviest']}) / clear + swap, 1280×720 llvmpipe", "(shown)",
             f"{d['frame_ratio']:.2f}× ({d['frame_ms']:.2f} ms / {d['clear_ms']:.2f} ms)", None)
-        add("Desktop draw calls per frame, most of any level", "≤ 150", f"{d['draw_calls']} ({d['draw_calls_level']})",
+        add(f"Desktop frame at medium quality, heaviest level ({d['heaviest']}), two CPUs, 1280×720", "≤ 33.3 ms (30 a second)",
+            f"{d['frame_ms']:.1f} ms ({1000 / d['frame_ms']:.0f} a second)", d["frame_ms"] <= 1000 / 30)
+        add("Desktop draw calls per frame at medium, most of any level", "≤ 150", f"{d['draw_calls']} ({d['draw_calls_level']})",
             d["draw_calls"] <= 150)
     if "cold_ratio" in d:
         add("Cold start to the splash's first presented frame / minimal SDL2 + GL program", "≤ 2.5×",
@@ -252,9 +254,16 @@ if per_level and not counts_only:
 
 if desk and json.loads(desk).get("levels") and not counts_only:
     print()
-    body = [(l["level"], f"{l['frame_ms']:.1f} ms", f"{l['clear_ms']:.2f} ms", f"{l['frame_ms'] / l['clear_ms']:.0f}×",
-             l["draw_calls"]) for l in json.loads(desk)["levels"]]
-    print(table(("level", "drawn frame", "clear + swap", "ratio", "draw calls"), body))
+    # One row a level: the drawn frame at each graphics quality, the clear and swap, draw calls at medium.
+    rows_by_level = {}
+    for l in json.loads(desk)["levels"]:
+        rows_by_level.setdefault(l["level"], {})[l.get("quality", "medium")] = l
+    body = []
+    for label, q in rows_by_level.items():
+        ms = lambda name: f"{q[name]['frame_ms']:.1f} ms" if name in q else "n/a"
+        ref = q.get("medium") or next(iter(q.values()))
+        body.append((label, ms("low"), ms("medium"), ms("high"), f"{ref['clear_ms']:.2f} ms", ref["draw_calls"]))
+    print(table(("level", "frame at low", "at medium", "at high", "clear + swap", "draw calls (medium)"), body))
 
 
 if desk and json.loads(desk).get("window_frames") and not counts_only:

@@ -4,7 +4,7 @@
 // through Dear ImGui, the swap (and glFinish, for both kinds, so the software renderer's work lands
 // inside the frame that caused it). Draw calls are counted on the way to OpenGL: the renderer's
 // through the functions below, the interface's from ImGui's draw lists (one call per command).
-// Prints one JSON line per level.
+// Prints one JSON line per level and graphics quality (low, medium, high; --quality for one).
 #include <dlfcn.h>
 
 #include <GL/gl.h>
@@ -164,8 +164,11 @@ int main(int argc, char** argv) {
     for (desktop::Quality quality : qualities) {
         if (!only.empty() && only != level.Label()) continue;
         w.quality = quality;
+        // Medium is the quality of record; the others are shown with half the measured frames.
+        const bool ofRecord = quality == desktop::Quality::Medium;
+        const int qualityBlocks = ofRecord ? blocks : std::max(2, blocks / 2);
         bench::GameplayInPlay game(level);
-        for (int i = 0; i < warmup; ++i) {
+        for (int i = 0; i < (ofRecord ? warmup : warmup / 2); ++i) {
             w.Pump();
             game.Frame();
             w.Draw(game.world());
@@ -173,7 +176,7 @@ int main(int argc, char** argv) {
         }
         std::vector<double> clearMs, frameMs;
         long maxCalls = 0;
-        for (int b = 0; b < blocks; ++b) {
+        for (int b = 0; b < qualityBlocks; ++b) {
             for (int i = 0; i < perBlock; ++i) {
                 const auto t0 = Clock::now();
                 w.Pump();
