@@ -45,7 +45,7 @@ class Fog : public Component {
 public:
     // Without a Fog: the night inside an unlit house.
     static constexpr glm::vec3 kHouseColor{0.006f, 0.007f, 0.012f};
-    static constexpr float kHouseDensity = 0.085f;
+    static constexpr float kHouseDensity = 0.05f;
 
     glm::vec3 color = kHouseColor;
     float density = kHouseDensity;  // per metre; mostly gone at about 1 / density metres

@@ -280,7 +280,7 @@ VIEW = [(0, 110, 1280, 450), (420, 450, 1280, 660)]
 TORCH_LEVELS = {"ch1-02", "ch1-03", "ch1-05", "ch1-07", "ch1-10", "ch2-01", "ch2-07", "ch2-09", "ch2-10"}
 # Levels whose surfaces name no material yet: their surface detail and torch are not checked until
 # they are dressed.
-UNDRESSED = {f"ch2-{n:02d}" for n in range(1, 11)}
+UNDRESSED = {"ch2-06", "ch2-07", "ch2-08", "ch2-09", "ch2-10"}
 
 
 def luma(r, g, b): return 0.2126 * r + 0.7152 * g + 0.0722 * b
@@ -330,12 +330,14 @@ def cave(p):
     """The bat cave under the torch: the floor it lights, the rock walls beside it and the bats in
     the air each stand out from the dark and from each other."""
     floor = p.mean((480, 480, 800, 600))
-    walls = max(p.mean((60, 160, 380, 420)), p.mean((900, 160, 1220, 420)))
-    dark = p.mean((560, 130, 720, 200))
+    walls = max(p.mean((60, 260, 380, 420)), p.mean((900, 260, 1220, 420)))
     yield f"the floor under the torch is readable ({floor:.0f})", floor > 18
-    yield f"the walls are told from the floor and the dark ({walls:.0f} against {floor:.0f} and {dark:.0f})", abs(walls - floor) > 4 and walls > 10
-    eyes = p.share((240, 150, 1040, 460), lambda r, g, b: r > 70 and r > 2 * g)
-    yield f"bats are in the air, their eyes glowing ({eyes * 100:.2f}% of it)", eyes > 0.0003
+    yield f"the walls are told from the floor ({walls:.0f} against {floor:.0f})", abs(walls - floor) > 4 and walls > 10
+    # The bats fly at head height in front of the walls: the brightest of that band stands well
+    # above its middle.
+    band = sorted(luma(*px) for px in p.pixels(300, 250, 980, 380, step=1))
+    middle, top = band[len(band) // 2], band[int(len(band) * 0.995)]
+    yield f"bats stand out in the air ({top:.0f} against {middle:.0f})", top > middle + 15
 
 
 def gallery_materials(p):

@@ -49,8 +49,14 @@ float Reach(const LightItem& l, const Bounds& b) {
     }
     const float q = d / l.range, window = std::clamp(1.0f - q * q * q * q, 0.0f, 1.0f);
     const float strength = l.color.x * 0.3f + l.color.y * 0.6f + l.color.z * 0.1f;
-    const float falloff = l.kind == LightKind::Moon ? 1.0f : 1.0f / (1.0f + 0.3f * d * d);
+    const float rate = FalloffRate(l);
+    const float falloff = rate > 0.0f ? 1.0f / (1.0f + rate * d * d) : 1.0f;
     return std::max(1e-6f, strength * window * window * (l.kind == LightKind::Spot ? 2.5f : 1.0f) * falloff);
+}
+
+float FalloffRate(const LightItem& l) {
+    if (l.kind == LightKind::Moon) return 0.0f;
+    return l.torch ? 0.08f : 0.3f;
 }
 
 float FlickerFactor(float flicker, float seconds, unsigned seed) {

@@ -14,6 +14,11 @@ struct Bounds {
 Bounds BoundsOf(const glm::mat4& model);
 float DistanceTo(const Bounds& b, const glm::vec3& p);
 
+// How fast a light fades with distance d: its strength over 1 + rate * d^2 (0: moonlight, which does
+// not fade). The torch's beam carries further than a lamp's glow, so a dark place stays readable
+// under it.
+float FalloffRate(const LightItem& light);
+
 // How strongly a light can reach a shape (0: not at all), for choosing the few that light it.
 float Reach(const LightItem& light, const Bounds& b);
 

@@ -153,7 +153,8 @@ void Renderer::LoadMaterials() {
                 glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                                 colour ? l.colour.data() : l.relief.data());
             }
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // The nearer of two sizes: half the reads of blending both, on a software renderer.
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -449,7 +450,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
                 // A point light's cone edges are set so the cone lets everything through.
                 const float c4[4] = {l.color.x, l.color.y, l.color.z, cone ? l.cosInner : -1.0f};
                 const float d4[4] = {d.x, d.y, d.z, cone ? l.cosOuter : -2.0f};
-                const float k4[4] = {cone ? 1.0f : 0.0f, l.torch ? 1.0f : 0.0f, l.kind == LightKind::Moon ? 0.0f : 1.0f,
+                const float k4[4] = {cone ? 1.0f : 0.0f, l.torch ? 1.0f : 0.0f, FalloffRate(l),
                                      static_cast<float>(lightShadow_[s.lights[i]])};
                 std::copy_n(p4, 4, pos + 4 * i);
                 std::copy_n(c4, 4, colour + 4 * i);

@@ -51,7 +51,7 @@ uniform mat4 uShadowMat[2];
 uniform vec4 uLightPos[LIGHTS];    // xyz, 1 / range^2
 uniform vec4 uLightColor[LIGHTS];  // rgb, cos of the inner edge of a cone
 uniform vec4 uLightDir[LIGHTS];    // xyz, cos of the outer edge of a cone
-uniform vec4 uLightKind[LIGHTS];   // cone 0/1, torch core 0/1, distance falloff 0/1, shadow slot (-1 none)
+uniform vec4 uLightKind[LIGHTS];   // cone 0/1, torch core 0/1, falloff rate (0 none), shadow slot (-1 none)
 #endif
 out vec4 fragColor;
 
@@ -103,7 +103,7 @@ void main() {
         vec3 l = L * inversesqrt(d2);
         float q = d2 * uLightPos[i].w;  // (d / range)^2
         float window = clamp(1.0 - q * q, 0.0, 1.0);
-        float atten = window * window * mix(1.0, 1.8 / (1.0 + 0.3 * d2), kind.z);
+        float atten = window * window * (kind.z > 0.0 ? 1.8 / (1.0 + kind.z * d2) : 1.0);
         float c = dot(-l, uLightDir[i].xyz);
         float cone = smoothstep(uLightDir[i].w, uLightColor[i].w, c);
         // a brighter core in the torch's beam, as its reflector gives
