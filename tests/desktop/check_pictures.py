@@ -279,8 +279,8 @@ PAIRS = [("marker-a.png", "marker-b.png", marker_follows), ("girl-idle.png", "gi
 VIEW = [(0, 110, 1280, 450), (420, 450, 1280, 660)]
 TORCH_LEVELS = {"ch1-02", "ch1-03", "ch1-05", "ch1-07", "ch1-10", "ch2-01", "ch2-07", "ch2-09", "ch2-10"}
 # Levels whose surfaces name no material yet: their surface detail and torch are not checked until
-# they are dressed.
-UNDRESSED = {"ch2-06", "ch2-07", "ch2-08", "ch2-09", "ch2-10"}
+# they are dressed (every level is now).
+UNDRESSED = set()
 
 
 def luma(r, g, b): return 0.2126 * r + 0.7152 * g + 0.0722 * b
