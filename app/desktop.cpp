@@ -8,6 +8,7 @@
 #include "desktop/game_window.h"
 #include "headless.h"
 #include "log.h"
+#include "recording.h"
 #include "settings_store.h"
 #include "world.h"
 
@@ -43,6 +44,12 @@ int RunDesktop(const Options& options) {
     desktop::WindowOptions win;
     win.script = script;
     win.frameTime = options.frameTime;
+    win.recording.version = GLOOMHOLD_VERSION;
+    win.recording.scenes = engine::SceneFilesChecksum(wo.sceneDir);
+    win.recording.frameTime = options.frameTime;
+    win.recording.scene = options.scene ? *options.scene : kFirstScene;
+    win.recording.seed = options.seed;
+    win.recordFile = options.record;
     return FinishRun(world, desktop::RunWindow(world, console, win));
 }
 

@@ -5,6 +5,7 @@
 
 #include "headless.h"
 #include "options.h"
+#include "recording.h"
 #include "stop_signal.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,11 @@ int main(int argc, char** argv) {
         std::cout << "gloomhold " << GLOOMHOLD_VERSION << "\n";
         return 0;
     }
+    engine::SetRunningGame(GLOOMHOLD_VERSION, app::AssetsDir() / "scenes");
+    std::optional<std::filesystem::path> scratch;
+    if (const int refused = app::PrepareRecordingPlayback(*options, scratch)) return refused;
     engine::InstallStopSignals();  // before the window's libraries, which keep a handler they find
-    if (options->headless) return app::RunHeadless(*options);
-    return app::RunDesktop(*options);
+    const int status = options->headless ? app::RunHeadless(*options) : app::RunDesktop(*options);
+    app::RemoveScratch(scratch);
+    return status;
 }

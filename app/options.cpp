@@ -1,13 +1,17 @@
 // Command-line options.
 #include "options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "log.h"
+#include "recording.h"
 
 namespace app {
 
@@ -21,6 +25,8 @@ std::string UsageText() {
            "  --frame-time SECONDS  fixed frame time of the console (default 1/60)\n"
            "  --scene NAME          first scene (default Splash)\n"
            "  --strict              stop a script at its first console error, exit status 1\n"
+           "  --record FILE         write the play in the window to FILE as a console script\n"
+           "                        (play it back with --script FILE, headless or in the window)\n"
            "  --version             print the version\n"
            "  --help                print this text\n";
 }
@@ -50,6 +56,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.dataDir = v;
         }
         else if (a == "--scene") { if (!value(v)) return std::nullopt; o.scene = v; }
+        else if (a == "--record") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) { error = "--record wants a file name (it was empty)"; return std::nullopt; }
+            o.record = v;
+        }
         else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             char* end = nullptr;
@@ -69,6 +80,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (o.headless && o.record) {
+        error = "--record writes the play in the window; a headless run is a script already";
+        return std::nullopt;
     }
     return o;
 }
@@ -92,6 +107,50 @@ std::string AppIdFromConfig() {
     if (doc.is_object() && doc.contains("appId") && doc["appId"].is_string()) return doc["appId"];
     engine::DefaultLog().Error("config/app.json: no \"appId\"; using " + fallback);
     return fallback;
+}
+
+}  // namespace app
+
+namespace app {
+
+int PrepareRecordingPlayback(Options& options, std::optional<std::filesystem::path>& scratch) {
+    if (!options.script || *options.script == "-") return 0;
+    std::ifstream in(*options.script);
+    std::string line;
+    // The header is the first line that is not a comment.
+    while (in && std::getline(in, line) && (line.empty() || line[0] == '#')) {}
+    if (line.rfind("recording", 0) != 0) return 0;
+    std::string error;
+    const auto header = engine::RecordingHeader::Parse(line, error);
+    if (!header) {
+        std::cerr << "gloomhold: " << *options.script << ": " << error << "\n";
+        return 3;
+    }
+    if (const auto refusal = engine::RefusalFor(*header)) {
+        std::cerr << "gloomhold: " << *options.script << ": " << *refusal << "\n";
+        return 3;
+    }
+    options.frameTime = header->frameTime;
+    options.scene = header->scene;
+    options.seed = header->seed;
+    if (options.record) {
+        std::cerr << "gloomhold: --record while playing a recording would write over nothing new; it is left off\n";
+        options.record.reset();
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "gloomhold-playback-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::cerr << "gloomhold: no scratch folder for the playback: " << std::strerror(errno) << "\n";
+        return 2;
+    }
+    scratch = pattern;
+    options.dataDir = *scratch;
+    return 0;
+}
+
+void RemoveScratch(const std::optional<std::filesystem::path>& scratch) {
+    if (!scratch) return;
+    std::error_code ec;
+    std::filesystem::remove_all(*scratch, ec);
 }
 
 }  // namespace app

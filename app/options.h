@@ -17,6 +17,7 @@ struct Options {
     float frameTime = 1.0f / 60.0f;
     std::optional<std::string> scene;
     bool strict = false;
+    std::optional<std::filesystem::path> record;  // --record FILE: the play written as a console script
 };
 
 // The shortest fixed frame time: a tenth of a millisecond.
@@ -31,5 +32,12 @@ inline constexpr const char* kFirstScene = "Splash";
 std::filesystem::path AssetsDir();
 // The app's identifier from config/app.json (the store page and the like use it).
 std::string AppIdFromConfig();
+
+// When the script is a recording of play, the run is set up from its header: its frame time,
+// first scene and seed, and a scratch data folder (made here, removed by the caller) so that a
+// playback never reads or writes the player's own. Returns 0 to go on, else the exit status after
+// one line on standard error (a recording made by another version of the game or its scenes).
+int PrepareRecordingPlayback(Options& options, std::optional<std::filesystem::path>& scratch);
+void RemoveScratch(const std::optional<std::filesystem::path>& scratch);
 
 }  // namespace app

@@ -167,7 +167,9 @@ bool Console::RunLine(std::string_view rawLine) {
     auto words = SplitWords(line);
     if (words.empty()) return true;
     std::string error;
+    const bool watched = lineStarts && lineStarts(words, line);
     bool ok = Run(words, line, error);
+    if (watched && lineEnds) lineEnds();
     if (!ok) {
         if (error.size() > kMaxErrorLength)
             error = error.substr(0, kMaxErrorLength) + "... (" + std::to_string(error.size()) + " characters)";
@@ -363,6 +365,16 @@ bool Console::Run(const std::vector<std::string>& w, const std::string& line, st
     }
     error = "unknown command " + cmd;
     return false;
+}
+
+bool Console::Evaluate(std::string_view query, std::string& value, std::string& error) {
+    const std::string q = Trim(query);
+    const auto words = SplitWords(q);
+    if (words.empty()) {
+        error = "an empty query";
+        return false;
+    }
+    return Query(words, q, value, error);
 }
 
 bool Console::Expect(const std::string& rest, std::string& error) {

@@ -43,6 +43,16 @@ public:
     void RejectLine(std::string_view why);
     // One frame of the fixed frame time, as every command that advances time does.
     void Frame();
+    float frameTime() const { return options_.frameTime; }
+    // A query's value, as an expect reads it.
+    bool Evaluate(std::string_view query, std::string& value, std::string& error);
+    // Stops the console now with this exit status (a recording that cannot be played).
+    void Stop(int status) { stopped_ = true, exitStatus_ = status; }
+
+    // Told of every command line before it runs, with its words; when it answers true, told
+    // again when the command is done (the recording of play writes the commands a script runs).
+    std::function<bool(const std::vector<std::string>& words, const std::string& line)> lineStarts;
+    std::function<void()> lineEnds;
 
     bool quitRequested() const { return quit_; }
     bool stopped() const { return stopped_; }

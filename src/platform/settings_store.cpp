@@ -643,6 +643,7 @@ void SettingsStore::SetValue(std::string_view key, In v) {
         it->second.template emplace<T>(v);
     }
     dirty_ = true;
+    if (changeWatcher) changeWatcher(key);
 }
 
 void SettingsStore::SetInt(std::string_view key, int v) { SetValue<int>(key, v); }
@@ -686,6 +687,7 @@ void SettingsStore::Flush() {
 void SettingsStore::QueueSave() {
     if (!writer_) return;  // not open yet: the change stays unsaved
     writer_->Submit(Snapshot(values_.begin(), values_.end()));
+    ++savesQueued_;
     dirty_ = false;
     dirtySince_.reset();
     dirtySinceWall_.reset();

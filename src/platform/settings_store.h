@@ -74,6 +74,12 @@ public:
     std::filesystem::path FilePath() const;
     void SetFaultHookForTests(FaultHook hook);
 
+    // Told of every change of a value (not of a set to the value it already has): the recording
+    // of play writes the ones the window makes itself.
+    std::function<void(std::string_view key)> changeWatcher;
+    // How many saves have been queued so far: a recording is written out at each.
+    uint64_t savesQueued() const { return savesQueued_; }
+
     // The storage, public for the file codec.
     using Stored = std::variant<int, float, std::string>;  // index matches Type
     struct KeyHash {
@@ -100,6 +106,7 @@ private:
     std::filesystem::path dir_;
     Map values_;
     bool dirty_ = false;
+    uint64_t savesQueued_ = 0;
     std::optional<double> dirtySince_;  // first Tick that saw the current unsaved change
     std::optional<std::chrono::steady_clock::time_point> dirtySinceWall_;
     bool saves_ = true;

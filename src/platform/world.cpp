@@ -138,6 +138,12 @@ void World::ForEachOnComponent(Step&& step, bool joinThisWalk) {
 // ---------------------------------------------------------------- frame
 
 void World::RunFrame(float frameSeconds) {
+    if (frameStarts) frameStarts(frameSeconds);
+    RunWholeFrame(frameSeconds);
+    if (frameEnds) frameEnds();
+}
+
+void World::RunWholeFrame(float frameSeconds) {
     Scheduler::SetCurrent(scheduler_.get());
     if (worldHeld()) return RunHeldFrame(frameSeconds);
     // 1. pending scene load

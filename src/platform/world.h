@@ -66,6 +66,9 @@ public:
     float unscaledDeltaTime() const { return unscaledDelta_; }
     uint64_t frameCount() const { return frame_; }
     void RunFrame(float frameSeconds);
+    // Told as every frame starts, with its frame time, and as it ends: the recording of play.
+    std::function<void(float frameSeconds)> frameStarts;
+    std::function<void()> frameEnds;
 
     // ---- holding still ----
     // While anything holds the world (a full-screen ad on screen), a frame only counts real
@@ -100,6 +103,8 @@ public:
     std::shared_ptr<BackgroundSceneLoad> LoadSceneInBackground(std::string_view name);
     bool ApplyPendingLoad();                 // the console's "load": at once, between frames
     const std::string& sceneName() const { return sceneName_; }
+    // The scene LoadScene asked for, which the next frame builds; empty when none is waiting.
+    const std::string& pendingScene() const { return pendingScene_; }
     uint64_t sceneLoads() const { return sceneLoads_; }
     void FreeUnusedResources();
     std::filesystem::path ResolveScenePath(std::string_view name) const;
@@ -153,6 +158,7 @@ private:
     void RunFirstFrameSteps();
     void RunPhysicsSteps();
     void RunHeldFrame(float frameSeconds);
+    void RunWholeFrame(float frameSeconds);
     void StepAsyncLoad();
     // Resolve, read and build a scene file by name: the build, or nullptr after one error line
     // (a file that cannot be found or read leaves the current scene running); its scene name on success.

@@ -69,13 +69,14 @@ AdView AdOverlay::View(double realNow) const {
     return v;
 }
 
-bool AdOverlay::Close(double realNow) {
+bool AdOverlay::Close(double realNow, std::string* howName) {
     auto& ads = engine::ads::Ads();
     if (!showing_ || !ads.screen.busy()) return false;
     const AdView v = View(realNow);
     using engine::ads::ShowEnd;
     const ShowEnd how = v.secondsLeft <= 0 ? ShowEnd::Watched : v.network == "fallback" ? ShowEnd::Skipped : ShowEnd::Closed;
     const bool done = ads.screen.Finish(how);
+    if (done && howName) *howName = how == ShowEnd::Watched ? "watched" : how == ShowEnd::Skipped ? "skipped" : "closed";
     Update(realNow);
     return done;
 }

@@ -44,8 +44,9 @@ public:
     // Once per frame, with the real clock: notices a show that starts or ends.
     void Update(double realNow);
     AdView View(double realNow) const;
-    // The close control; false when no ad is on screen.
-    bool Close(double realNow);
+    // The close control; false when no ad is on screen. `how` is told how the show ended
+    // ("watched", "closed" or "skipped", as the console's "ads finish" names it).
+    bool Close(double realNow, std::string* how = nullptr);
 
     static std::vector<BannerStrip> Banners();
     // The same into a list kept from frame to frame (its strings keep their room too).

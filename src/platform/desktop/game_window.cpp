@@ -35,6 +35,7 @@
 #include "desktop/ui_draw.h"
 #include "desktop/ui_layout.h"
 #include "log.h"
+#include "recording.h"
 #include "settings_store.h"
 #include "world.h"
 
@@ -47,6 +48,9 @@ namespace desktop {
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;
+// A person's frames are handed to the world in whole 240ths of a second (the rest carried to the
+// next frame): their times repeat, so a recording folds runs of them into one line.
+constexpr double kFrameTick = 1.0 / 240.0;
 
 // A whole console word as a finite number.
 bool ParseNumber(const std::string& word, float& out) {
@@ -75,6 +79,10 @@ private:
     bool Screenshot(const std::string& file, std::string& error);
 
     void SendAppPause(bool paused);
+    void StartRecording();
+    void StopRecording();
+    void SaveKeptPlay();
+    float PersonFrameTime(float realSeconds);
     void ToggleFullscreen();
     glm::vec2 WindowToDrawable() const;
     bool Typing() const { return imgui_ && ImGui::GetIO().WantCaptureKeyboard && optionsOpen_; }
@@ -111,6 +119,8 @@ private:
     bool minimised_ = false;
     bool pausedByWindow_ = false;
     bool optionsOpen_ = false;
+    std::unique_ptr<engine::PlayRecorder> recorder_;
+    double frameCarry_ = 0;  // real time not yet handed to the world
 };
 
 // ---------------------------------------------------------------- opening and closing
@@ -162,6 +172,7 @@ bool Game::Open() {
     audio_.Open();
     devices_.OpenController();
     AddScriptWords();
+    StartRecording();
     if (options_.script) {
         pacer_ = std::make_unique<ScriptPacer>(console_, *options_.script, options_.frameTime);
         std::string padError;
@@ -247,6 +258,7 @@ void Game::AddScriptWords() {
 }
 
 void Game::Shutdown() {
+    StopRecording();
     if (router_.captured()) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -285,22 +297,29 @@ int Game::Run() {
         float dt = static_cast<float>((now - last) / ticks);
         last = now;
         bool runFrame = !minimised_;
+        const engine::RecordedFrame* recorded = nullptr;
         if (pacer_) {
             runFrame = pacer_->NextFrame();
-            dt = options_.frameTime;
+            recorded = pacer_->recordedFrame();
+            dt = recorded ? recorded->dt : options_.frameTime;
             if (pacer_->over()) quit_ = true;
+        } else {
+            dt = runFrame ? PersonFrameTime(dt) : 0.0f;
         }
-        dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+        if (!recorded) dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
 
         // 3. the player's controls into the world (a script drives the player itself, except
-        //    through its virtual controller's sticks), then the world's frame
-        if (!pacer_) {
+        //    through its virtual controller's sticks; a recording plays its own), then the world's frame
+        if (recorded) {
+            engine::ApplyFrameInput(*recorded, world_.input());
+        } else if (!pacer_) {
             router_.Feed(devices_.Read(Typing()), dt);
         } else if (scripted_.SticksInUse()) {
             scripted_.SticksRead();
             router_.Feed(devices_.ReadController(), dt);
         }
         if (runFrame) world_.RunFrame(dt);
+        recorder_->Tick(static_cast<double>(SDL_GetPerformanceCounter()) / ticks);
         ads_.Update(world_.realTime());
         adView_ = ads_.View(world_.realTime());
         if (world_.quitRequested() || console_.quitRequested()) quit_ = true;
@@ -428,13 +447,75 @@ bool Game::Screenshot(const std::string& file, std::string& error) {
 void Game::SendAppPause(bool paused) {
     if (paused) {
         if (!world_.appPaused()) {
+            recorder_->Event("app pause");
             world_.SetAppPaused(true);
             pausedByWindow_ = true;
         }
     } else if (pausedByWindow_) {
         pausedByWindow_ = false;
+        recorder_->Event("app resume");
         world_.SetAppPaused(false);
     }
+}
+
+// ---------------------------------------------------------------- the recording of play
+
+// The recorder hears every frame the world runs, every command a script runs, the router's
+// effects and the settings the window writes itself.
+void Game::StartRecording() {
+    recorder_ = std::make_unique<engine::PlayRecorder>(world_, options_.recording);
+    engine::PlayRecorder* r = recorder_.get();
+    r->SetConsole(&console_);
+    world_.frameStarts = [r](float dt) { r->Frame(dt); };
+    world_.frameEnds = [r] { r->FrameEnded(); };
+    console_.lineStarts = [r](const std::vector<std::string>& words, const std::string& line) {
+        if (!engine::RecordsConsoleLine(words)) return false;
+        r->BeginCommand(line);
+        return true;
+    };
+    console_.lineEnds = [r] { r->EndCommand(); };
+    world_.settings().changeWatcher = [r](std::string_view key) { r->SettingWritten(key); };
+    router_.SetRecorder(r);
+    r->Tick(0);  // the crash copy holds the start
+    engine::WriteRecordingOnCrash(*r, world_.options().dataDir / "crash-recording.script");
+    if (options_.recordFile) {
+        std::string error;
+        if (!r->StartFile(*options_.recordFile, error)) engine::DefaultLog().Error("recording: " + error);
+    }
+}
+
+void Game::StopRecording() {
+    if (!recorder_) return;
+    engine::StopWritingRecordingOnCrash();
+    recorder_->StopFile();
+    router_.SetRecorder(nullptr);
+    world_.frameStarts = nullptr;
+    world_.frameEnds = nullptr;
+    console_.lineStarts = nullptr;
+    console_.lineEnds = nullptr;
+    world_.settings().changeWatcher = nullptr;
+    recorder_.reset();
+}
+
+// F9: the last minutes, next to the log, for a report.
+void Game::SaveKeptPlay() {
+    const std::filesystem::path file = recorder_->NewFileName("recording");
+    std::string error;
+    if (recorder_->WriteKept(file, &console_, error)) {
+        engine::DefaultLog().Info("recording: the last minutes of play are in " + file.string());
+        world_.ShowNotice("The last minutes of play were saved to " + file.string());
+    } else {
+        engine::DefaultLog().Error("recording: " + error);
+        world_.ShowNotice("The last minutes of play could not be saved");
+    }
+}
+
+float Game::PersonFrameTime(float realSeconds) {
+    frameCarry_ += std::clamp(realSeconds, 0.0f, kMaxFrameSeconds);
+    double ticks = std::floor(frameCarry_ / kFrameTick + 0.5);
+    if (ticks < 1) ticks = 1;  // never a frame of no time; the carry catches up
+    frameCarry_ -= ticks * kFrameTick;
+    return static_cast<float>(ticks * kFrameTick);
 }
 
 void Game::ToggleFullscreen() {
@@ -495,6 +576,10 @@ void Game::HandleEvent(const SDL_Event& e) {
                 optionsOpen_ = !optionsOpen_;
                 return;
             }
+            if (k == SDLK_F9) {
+                SaveKeptPlay();
+                return;
+            }
             if (k == SDLK_ESCAPE && optionsOpen_ && !Typing()) {
                 optionsOpen_ = false;
                 return;
@@ -504,7 +589,9 @@ void Game::HandleEvent(const SDL_Event& e) {
         default: break;
     }
     const bool mouseTaken = imgui_ && ImGui::GetIO().WantCaptureMouse && optionsOpen_;
+    recorder_->BeginDevices();  // what the devices do is recorded as the router does it
     devices_.Handle(e, WindowToDrawable(), {static_cast<float>(drawW_), static_cast<float>(drawH_)}, mouseTaken, Typing());
+    recorder_->EndDevices();
 }
 
 }  // namespace

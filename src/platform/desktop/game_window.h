@@ -3,8 +3,12 @@
 // sees, hears and does: pictures, interface, sound, keyboard and mouse, game controller and touch.
 // The console runs inside the window too and adds "screenshot FILE", "click X Y" and "key NAME".
 #pragma once
+#include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
+
+#include "recording.h"
 
 namespace engine {
 class World;
@@ -17,6 +21,10 @@ struct WindowOptions {
     std::istream* script = nullptr;  // console commands, run between frames; none: a person plays
     float frameTime = 1.0f / 60.0f;  // of the frames a script asks for
     int width = 1280, height = 720;
+    // The recording of play: its header, and the file it is written to from the start (--record).
+    // The last minutes are kept in memory whatever it says (F9 writes them; so does a crash).
+    engine::RecordingHeader recording;
+    std::optional<std::filesystem::path> recordFile;
     std::string title = "Gloomhold";
 };
 

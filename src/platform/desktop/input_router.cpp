@@ -7,6 +7,7 @@
 #include "desktop/ad_overlay.h"
 #include "desktop/ui_draw.h"
 #include "game_object.h"
+#include "recording.h"
 #include "settings_store.h"
 #include "world.h"
 
@@ -27,14 +28,49 @@ void InputRouter::SetScreen(const std::vector<UiItem>& items, const ScreenMap& m
     screen_ = ReadScreen(world_, items_, adShowing);
 }
 
+// ---------------------------------------------------------------- what the hands do
+
+void InputRouter::Record(const char* what, const engine::Component& widget, const std::string& value) {
+    if (!recorder_) return;
+    std::string line = std::string("input ") + what + " ";
+    if (!value.empty()) line += value + " ";
+    recorder_->Event(line + engine::RecordAddress(widget.object()));
+}
+
+void InputRouter::Hold(engine::Button& b) {
+    Record("hold", b);
+    b.PointerDown();
+}
+
+void InputRouter::Fire(engine::Button& b) {
+    Record("press", b);
+    b.Press();
+}
+
+void InputRouter::LetGo(engine::Button& b) {
+    Record("release", b);
+    b.PointerUp();
+}
+
+void InputRouter::Slide(engine::Slider& s, float value) {
+    Record("slide", s, engine::ExactNumber(value));
+    s.SetValue(value);
+}
+
+void InputRouter::ScrollTo(engine::ScrollView& sv, float position) {
+    if (position == sv.horizontalPosition) return;
+    Record("scroll", sv, engine::ExactNumber(position));
+    sv.horizontalPosition = position;
+}
+
 // ---------------------------------------------------------------- controls
 
 void InputRouter::PressHeld(engine::Button* b) {
     if (!b || !b->CanBePressed()) return;
     Release();
     heldControl_ = engine::Ref<engine::Button>(b);
-    b->PointerDown();
-    if (auto* still = heldControl_.get(); still && still->CanBePressed()) still->Press();
+    Hold(*b);
+    if (auto* still = heldControl_.get(); still && still->CanBePressed()) Fire(*still);
 }
 
 void InputRouter::Tap(engine::Button* b) {
@@ -44,7 +80,7 @@ void InputRouter::Tap(engine::Button* b) {
 }
 
 void InputRouter::Release() {
-    if (auto* b = heldControl_.get()) b->PointerUp();
+    if (auto* b = heldControl_.get()) LetGo(*b);
     heldControl_.reset();
 }
 
@@ -119,7 +155,7 @@ void InputRouter::ScrollIntoView(const UiItem& item) {
         float by = 0;
         if (item.rect.x1 > it.rect.x1) by = item.rect.x1 - it.rect.x1;
         else if (item.rect.x0 < it.rect.x0) by = item.rect.x0 - it.rect.x0;
-        sv->horizontalPosition = std::clamp(sv->horizontalPosition + by / overflow, 0.0f, 1.0f);
+        ScrollTo(*sv, std::clamp(sv->horizontalPosition + by / overflow, 0.0f, 1.0f));
         return;
     }
 }
@@ -129,7 +165,13 @@ void InputRouter::SetWindowFocus(bool focused) {
     if (!focused) freePointer_ = true;  // only the pointer is let go; the game runs on
 }
 
-bool InputRouter::CloseAd() { return screen_.adShowing && ads_.Close(world_.realTime()); }
+bool InputRouter::CloseAd() {
+    if (!screen_.adShowing) return false;
+    std::string how;
+    if (!ads_.Close(world_.realTime(), &how)) return false;
+    if (recorder_) recorder_->Event("ads finish " + how);
+    return true;
+}
 
 // ---------------------------------------------------------------- the pointer
 
@@ -156,7 +198,7 @@ void InputRouter::Wheel(float amount) {
     if (!hit.scroll) return;
     const float overflow = ScrollOverflow(*hit.scroll);
     const float step = overflow > 0 ? 120.0f / overflow : 0.0f;
-    hit.scroll->horizontalPosition = std::clamp(hit.scroll->horizontalPosition - amount * step, 0.0f, 1.0f);
+    ScrollTo(*hit.scroll, std::clamp(hit.scroll->horizontalPosition - amount * step, 0.0f, 1.0f));
 }
 
 void InputRouter::PointerDownAt(glm::vec2 p) {
@@ -173,12 +215,12 @@ void InputRouter::PointerDownAt(glm::vec2 p) {
     if (hit.slider) {
         sliding_ = engine::Ref<engine::Slider>(hit.slider);
         slidingRect_ = hit.sliderItem->rect;
-        hit.slider->SetValue(SliderValueAt(slidingRect_, p.x));
+        Slide(*hit.slider, SliderValueAt(slidingRect_, p.x));
     } else if (hit.button) {
         // The on-screen action and door buttons act on the world, so only in play.
         if (hit.button->CanBePressed() && (InPlay() || !ActsOnWorld(*hit.button))) {
             pressed_ = engine::Ref<engine::Button>(hit.button);
-            hit.button->PointerDown();
+            Hold(*hit.button);
         }
     } else if (!hit.item && InPlay()) {
         freePointer_ = false;  // a click into the world takes the pointer back
@@ -189,19 +231,19 @@ void InputRouter::PointerMoveTo(glm::vec2 p) {
     const glm::vec2 delta = p - pointer_;
     pointer_ = p;
     if (auto* s = sliding_.get()) {
-        s->SetValue(SliderValueAt(slidingRect_, p.x));
+        Slide(*s, SliderValueAt(slidingRect_, p.x));
         return;
     }
     auto* sv = scroll_.get();
     if (!sv) return;
     if (!dragging_ && std::fabs(p.x - downAt_.x) > kDragThreshold) {
         dragging_ = true;  // a drag across the list scrolls it instead of pressing the button under it
-        if (auto* b = pressed_.get()) b->PointerUp();
+        if (auto* b = pressed_.get()) LetGo(*b);
         pressed_.reset();
     }
     if (dragging_) {
         const float overflow = ScrollOverflow(*sv) * map_.scale;
-        if (overflow > 0) sv->horizontalPosition = std::clamp(sv->horizontalPosition - delta.x / overflow, 0.0f, 1.0f);
+        if (overflow > 0) ScrollTo(*sv, std::clamp(sv->horizontalPosition - delta.x / overflow, 0.0f, 1.0f));
     }
 }
 
@@ -210,8 +252,8 @@ void InputRouter::PointerUpAt(glm::vec2 p) {
     if (auto* b = pressed_.get()) {
         PointerTarget hit = HitTest(items_, p.x, p.y);
         const bool inside = hit.button == b;
-        b->PointerUp();
-        if (inside && !dragging_ && b->CanBePressed() && (InPlay() || !ActsOnWorld(*b))) b->Press();
+        LetGo(*b);
+        if (inside && !dragging_ && b->CanBePressed() && (InPlay() || !ActsOnWorld(*b))) Fire(*b);
     }
     pressed_.reset();
     sliding_.reset();

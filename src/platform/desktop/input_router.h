@@ -21,6 +21,7 @@
 
 namespace engine {
 class World;
+class PlayRecorder;
 }
 
 namespace desktop {
@@ -49,6 +50,8 @@ public:
     static constexpr float kTouchStickRadius = 90.0f;       // reference pixels
 
     InputRouter(engine::World& world, AdOverlay& ads) : world_(world), ads_(ads) {}
+    // Everything this does to the interface is also written into the recording of play.
+    void SetRecorder(engine::PlayRecorder* recorder) { recorder_ = recorder; }
 
     // The interface as now laid out, with the ad screen's close control; before the devices'
     // events are handed over and before drawing.
@@ -102,6 +105,14 @@ public:
     InputDevice lastDevice() const { return lastDevice_; }  // for prompts that name a key or a button
 
 private:
+    // What the player's hands do to the interface, each also recorded.
+    void Hold(engine::Button& b);
+    void Fire(engine::Button& b);
+    void LetGo(engine::Button& b);
+    void Slide(engine::Slider& s, float value);
+    void ScrollTo(engine::ScrollView& sv, float position);
+    void Record(const char* what, const engine::Component& widget, const std::string& value = {});
+
     void PressHeld(engine::Button* b);
     void Tap(engine::Button* b);
     void ScrollIntoView(const UiItem& item);
@@ -114,6 +125,7 @@ private:
 
     engine::World& world_;
     AdOverlay& ads_;
+    engine::PlayRecorder* recorder_ = nullptr;
     std::vector<UiItem> items_;  // as laid out; pointers valid until the world runs again
     ScreenMap map_;
     ScreenState screen_;

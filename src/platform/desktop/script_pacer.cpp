@@ -31,11 +31,13 @@ bool ScriptPacer::NextFrame() {
         --pending_;
         if (paced_) {
             std::this_thread::sleep_until(due_);
-            due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(frameTime_));
+            due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<float>(stepping_ ? step_.dt : frameTime_));
         }
         return true;
     }
     paced_ = false;
+    stepping_ = false;
     std::string line;
     while (engine::NextConsoleLine(console_, in_, split_, line)) {
         const auto words = engine::SplitWords(WithoutComment(line));
@@ -56,6 +58,18 @@ bool ScriptPacer::NextFrame() {
                     return true;
                 }
                 continue;
+            }
+        }
+        if (!words.empty() && words[0] == "step") {
+            long long count = 0;
+            std::string error;
+            if (engine::ParseStep(std::vector<std::string>(words.begin() + 1, words.end()), step_, count, error)) {
+                console_.RunLine("");
+                pending_ = count - 1;
+                paced_ = stepping_ = true;
+                due_ = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(step_.dt));
+                return true;
             }
         }
         console_.RunLine(line);  // a malformed frames line gets the console's own error
