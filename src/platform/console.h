@@ -48,6 +48,8 @@ public:
     bool Evaluate(std::string_view query, std::string& value, std::string& error);
     // Stops the console now with this exit status (a recording that cannot be played).
     void Stop(int status) { stopped_ = true, exitStatus_ = status; }
+    // Every console error stops the run with status 1 from now on (a recording checks itself).
+    void SetStrict() { options_.strict = true; }
 
     // Told of every command line before it runs, with its words; when it answers true, told
     // again when the command is done (the recording of play writes the commands a script runs).

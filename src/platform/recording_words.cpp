@@ -37,6 +37,8 @@ bool RecordingWord(Console& console, const std::vector<std::string>& args, std::
         console.Stop(3);
         return true;
     }
+    // A command that cannot run means the playback has left the recorded play.
+    console.SetStrict();
     // The app starts a recording's world from its header; a recording piped in plays as it can.
     if (console.frameTime() != header->frameTime)
         console.Print("note: the recording's frame time is " + ExactNumber(header->frameTime) + ", the console's " +
