@@ -31,6 +31,7 @@ void RaycastController::OnFrame() {
 
 void RaycastController::LookAtStep(GameManager& manager) {
     if (!manager.allowRaycast) return;
+    DropGoneTargets();
     hit = world().physics().Raycast(object().Position(), object().Forward(), kRayLength);
     if (!hit) {
         SET_ON_OR_REPORT(kOwner, rayCastActionButton, false);
@@ -48,6 +49,25 @@ void RaycastController::LookAtStep(GameManager& manager) {
         rayCastDoorObject = engine::ObjectRef(target);
     }
     // Anything else (a wall, the floor, a door while doors are off) keeps what was targeted.
+}
+
+// What was looked at stays offered while the ray rests on a wall, but not once it has gone (the
+// torch taken, a bat struck): a button for it would do nothing and take the key from any other
+// control (the torch's own button).
+void RaycastController::DropGoneTargets() {
+    auto gone = [](const engine::ObjectRef& target) {
+        const engine::GameObject* o = target.get();
+        return !o || !o->IsOnInTree();
+    };
+    auto shown = [](const engine::ObjectRef& button) { return button && button->IsOn(); };
+    if (shown(rayCastActionButton) && gone(rayCastObject)) {
+        SET_ON_OR_REPORT(kOwner, rayCastActionButton, false);
+        rayCastObject.reset();
+    }
+    if (shown(openDoorBtn) && gone(rayCastDoorObject)) {
+        SET_ON_OR_REPORT(kOwner, openDoorBtn, false);
+        rayCastDoorObject.reset();
+    }
 }
 
 void RaycastController::ResetRayCastSystem() {

@@ -36,6 +36,7 @@ public:
 
 private:
     void LookAtStep(GameManager& manager);
+    void DropGoneTargets();
     // The active level's answer to the item; false when it has no use for it.
     bool UseItem(GameManager& manager, engine::GameObject& item);
 };

@@ -335,9 +335,12 @@ TEST_F(Router, TheHighlightScrollsAListToItsCard) {
             EXPECT_LE(it.rect.x1, it.clip.x1 + 0.5f) << "the tenth card is inside the list's view";
 }
 
-TEST_F(Router, EnterPressesTheHighlight) {
+TEST_F(Router, EnterShowsThenPressesTheHighlight) {
     Play(std::string(kLevel6) + kPaused + "frames 1");
-    router_.MoveHighlight(0, 1);  // from nothing: the button nearest the middle
+    router_.Confirm();  // from nothing: the highlight shows on the button nearest the middle, nothing is pressed
+    router_.Release();
+    Play("frames 1");
+    EXPECT_FLOAT_EQ(world_.timeScale, 0);
     ASSERT_TRUE(router_.highlight());
     EXPECT_EQ(router_.highlight()->object().name, "ResumeButton");
     router_.Confirm();

@@ -52,16 +52,27 @@ TEST(ActionPrompt, NamesTheButtonOfTheDeviceInUseAndTheLookedAtThingsWords) {
     ASSERT_TRUE(w.LoadSceneFromText("Look", R"({"objects": [
         {"name": "Axe", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]},
                                                              {"type": "ActionPrompt", "words": "Take the axe"}]},
-        {"name": "ActionButton", "components": [{"type": "Button", "x": 0, "y": 0, "w": 100, "h": 100}]}]})"));
+        {"name": "ActionButton", "components": [{"type": "Button", "answersTo": "action", "forLookAt": true, "x": 0, "y": 0, "w": 100, "h": 100}]},
+        {"name": "TorchButton", "active": false, "components": [{"type": "Button", "answersTo": "action", "x": 200, "y": 0, "w": 100, "h": 100},
+                                                                {"type": "ActionPrompt", "words": "Turn the torch on"}]}]})"));
     w.RunFrame(1.0f / 60);
     CameraPose eye;
-    auto items = LayoutWidgets(w, ScreenMap::ForWindow(1280, 720));
-    EXPECT_EQ(FindPrompt(w, eye, items, InputDevice::KeyboardMouse), "E  Take the axe");
+    ScreenState play;
+    play.player = true;
+    auto prompt = [&] { return FindPrompt(w, eye, LayoutWidgets(w, ScreenMap::ForWindow(1280, 720)), play, InputDevice::KeyboardMouse); };
+    EXPECT_EQ(prompt(), "E  Take the axe");
     eye.forward = {1, 0, 0};  // looking away: the button still shows, the words are the plain ones
-    EXPECT_EQ(FindPrompt(w, eye, items, InputDevice::KeyboardMouse), "E  Use");
+    EXPECT_EQ(prompt(), "E  Use");
+    // A control of its own says its own words, and only while E would press it.
+    w.FindByName("TorchButton")->SetOn(true);
+    EXPECT_EQ(prompt(), "E  Use");  // the look-at button still wins the key
     w.FindByName("ActionButton")->SetOn(false);
-    items = LayoutWidgets(w, ScreenMap::ForWindow(1280, 720));
-    EXPECT_EQ(FindPrompt(w, eye, items, InputDevice::KeyboardMouse), "");
+    EXPECT_EQ(prompt(), "E  Turn the torch on");
+    play.cutscene = true;
+    EXPECT_EQ(prompt(), "");
+    play.cutscene = false;
+    w.FindByName("TorchButton")->SetOn(false);
+    EXPECT_EQ(prompt(), "");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(RaycastControllerTest, WhatTheRayRestsOnDecidesTheButtonsAndWhatIsKept) {
     EXPECT_FALSE(Active("DoorButton"));
 
     // From the item to a wall: both the button and the item stay.
-    Show("Item", false);
+    Obj("Item")->SetPosition({3, 1.6f, 2});  // out of the ray's way
     Show("Wall", true);
     w().RunFrame(kFrame);
     EXPECT_EQ(Targeted(), Obj("Item"));
@@ -67,7 +67,7 @@ TEST_F(RaycastControllerTest, WhatTheRayRestsOnDecidesTheButtonsAndWhatIsKept) {
     Obj("Item")->SetPosition({0, 1.6f, 2});
     w().RunFrame(kFrame);
     ray().allowDoorSystem = false;
-    Show("Item", false);
+    Obj("Item")->SetPosition({3, 1.6f, 2});
     Show("Door", true);
     w().RunFrame(kFrame);
     EXPECT_FALSE(Active("DoorButton"));
@@ -87,6 +87,13 @@ TEST_F(RaycastControllerTest, WhatTheRayRestsOnDecidesTheButtonsAndWhatIsKept) {
     gm().allowRaycast = true;
     Get<engine::Button>("ActionButton")->Press();
     EXPECT_TRUE(Active("TorchBtn"));
+
+    // The torch taken (its object switched off) is no longer offered while the ray rests on a
+    // wall: the action key is free for the torch's own button.
+    Show("Wall", true);
+    w().RunFrame(kFrame);
+    EXPECT_FALSE(Active("ActionButton"));
+    EXPECT_EQ(Targeted(), nullptr);
 }
 
 enum class Effect {

@@ -391,7 +391,7 @@ void Game::Draw() {
     if (router_.captured() && inPlay) painter_.DrawCrosshair(map_);
     if (arrow.drawn) painter_.DrawEdgeArrow(marker.at, marker.angle, arrow.color, map_);
     if (inPlay)
-        painter_.DrawPrompt(FindPrompt(world_, view.camera, items_, router_.lastDevice()), map_);
+        painter_.DrawPrompt(FindPrompt(world_, view.camera, items_, router_.screen(), router_.lastDevice()), map_);
     const TouchState touchState = router_.touch();
     TouchLook touch;
     touch.shown = router_.touchMode() && inPlay;

@@ -109,7 +109,12 @@ void InputRouter::Primary() {
     else Confirm();
 }
 
-void InputRouter::Confirm() { PressHeld(highlight()); }
+// With nothing highlighted yet, the first Enter or A shows where the highlight starts (the button
+// nearest the middle) instead of doing nothing; the next one presses it.
+void InputRouter::Confirm() {
+    if (engine::Button* b = highlight()) PressHeld(b);
+    else MoveHighlight(0, 0);
+}
 
 engine::Button* InputRouter::highlight() const {
     engine::Button* b = highlight_.get();

@@ -18,9 +18,6 @@ constexpr const char* kMarkerName = "DestinationMarker";
 // As far as the look-at ray reaches.
 constexpr float kPromptReach = 5.0f;
 
-bool Shown(const std::vector<UiItem>& items, std::string_view name) {
-    return std::any_of(items.begin(), items.end(), [&](const UiItem& i) { return i.object->name == name && Shows(i); });
-}
 }  // namespace
 
 MarkerPlace PlaceMarker(const CameraPose& camera, const std::vector<glm::vec3>& destinations, float width, float height,
@@ -84,13 +81,20 @@ std::string PromptText(std::string_view words, InputDevice device, bool door) {
     return std::string(key) + "  " + std::string(words);
 }
 
-std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, InputDevice device) {
-    const bool action = Shown(items, "ActionButton"), door = Shown(items, "DoorButton");
-    if (!action && !door) return "";
+std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
+                       InputDevice device) {
+    engine::Button* action = LiveControl(items, screen, kActionControl);
+    engine::Button* control = action ? action : LiveControl(items, screen, kDoorControl);
+    if (!control) return "";
     std::string words;
-    if (auto hit = world.physics().Raycast(camera.position, camera.forward, kPromptReach); hit && hit->object)
-        for (engine::GameObject* o = hit->object; o && words.empty(); o = o->parent())
-            if (auto* p = o->Find<engine::ActionPrompt>()) words = p->words;
+    if (control->forLookAt) {
+        // The words of what the player looks at (or of the object it is part of).
+        if (auto hit = world.physics().Raycast(camera.position, camera.forward, kPromptReach); hit && hit->object)
+            for (engine::GameObject* o = hit->object; o && words.empty(); o = o->parent())
+                if (auto* p = o->Find<engine::ActionPrompt>()) words = p->words;
+    } else if (auto* p = control->object().Find<engine::ActionPrompt>()) {
+        words = p->words;  // a control of its own (the torch, a swing): its words are on it
+    }
     if (words.empty()) words = action ? "Use" : "Open or close the door";
     return PromptText(words, device, !action);
 }

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "desktop/frame_view.h"
+#include "desktop/live_controls.h"
 #include "desktop/ui_layout.h"
 
 namespace engine {
@@ -46,10 +47,12 @@ EdgeArrow ApplyMarker(std::vector<UiItem>& items, const MarkerPlace& marker);
 // screen (the on-screen button is beside them); the door control is F or X.
 std::string PromptText(std::string_view words, InputDevice device, bool door);
 
-// The prompt for what the camera looks at, while the scene shows the action or door button (named
-// "ActionButton", "DoorButton"): the thing's ActionPrompt words, else "Use" or "Open or close the
-// door". Empty when neither button is shown.
-std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, InputDevice device);
+// The prompt for what E (or A) would do now, from the same choice of live control the keys use:
+// for the look-at button, the looked-at thing's ActionPrompt words; for a control of its own (the
+// torch, the axe's swing), the words on the control; else "Use" or "Open or close the door".
+// Empty when no action or door control is live.
+std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
+                       InputDevice device);
 
 // What a label says with the device in use: its object's DeviceWords for that device, else its text.
 const std::string& WordsFor(const engine::Label& label, InputDevice device);
