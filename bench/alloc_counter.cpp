@@ -7,15 +7,18 @@
 
 namespace {
 constinit thread_local uint64_t t_allocations = 0;
+constinit bench::AllocationHook g_hook = nullptr;
 
 void* Allocate(std::size_t n) {
     ++t_allocations;
+    if (g_hook) g_hook(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t n, std::align_val_t al) {
     ++t_allocations;
+    if (g_hook) g_hook(n);
     const std::size_t a = static_cast<std::size_t>(al);
     const std::size_t rounded = (n + a - 1) / a * a;  // aligned_alloc wants a multiple
     if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
@@ -25,6 +28,7 @@ void* AllocateAligned(std::size_t n, std::align_val_t al) {
 
 namespace bench {
 uint64_t ThreadAllocations() { return t_allocations; }
+void SetAllocationHook(AllocationHook hook) { g_hook = hook; }
 }  // namespace bench
 
 void* operator new(std::size_t n) { return Allocate(n); }

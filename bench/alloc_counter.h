@@ -1,6 +1,7 @@
 // Counts heap allocations made by the calling thread. The benchmark binaries replace the global
 // operator new (alloc_counter.cpp), so "allocates nothing" is a count, not a guess.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace bench {
@@ -17,5 +18,10 @@ public:
 private:
     uint64_t start_;
 };
+
+// Called on each allocation through operator new while set (nullptr: none), with its size; for
+// finding where allocations come from. The hook must not allocate.
+using AllocationHook = void (*)(std::size_t);
+void SetAllocationHook(AllocationHook hook);
 
 }  // namespace bench

@@ -9,7 +9,8 @@
      for is there after that one frame, and the picture drawn from it shows the panel;
   4. the game's own window playing a script (gloomhold_window_frames): the splash into the menu,
      the menu at rest, then every level turned 360° on the spot and walked to and fro, and
-     reloaded; each presented frame timed with its heap allocations counted; the same levels
+     reloaded; each presented frame timed with its heap allocations counted (those of the frames
+     in which the script ran a command are the script's, left out); the same levels
      again with ten times the inactive content; resident memory against a headless run of the
      same script, with the memory of each start-up step.
 Writes one JSON object with what it measured."""
@@ -239,7 +240,7 @@ def run_frames(levels, copies=0, name="frames"):
             f = line.rstrip("\n").split("\t")
             if f[0] == "frame":
                 loads.setdefault(int(f[2]), {"scene": f[1], "frames": []})["frames"].append(
-                    (float(f[4]), int(f[5]), int(f[6])))
+                    (float(f[4]), int(f[5]), int(f[6]), int(f[7]) if len(f) > 7 else 0))
             elif f[0] == "memory":
                 memory.append((f[1], int(f[2])))
     return loads, memory, peak, output
@@ -255,6 +256,14 @@ def steady(frames, skip):
     return frames[skip:] if len(frames) > skip else []
 
 
+def game_allocations(frames):
+    """Heap allocations of the frames in which the script ran no command: the commands' own
+    parsing is the test's, not the game's (a player runs none)."""
+    counts = [f[1] + f[2] for f in frames if f[3] == 0]
+    return {"allocations_median": statistics.median(counts) if counts else 0,
+            "allocations_max": max(counts) if counts else 0, "script_frames": len(frames) - len(counts)}
+
+
 def summarise(loads, levels):
     """Per level: the in-play frames (turning and walking), the switch into it and its reload; the
     menu at rest; the splash into the menu."""
@@ -267,8 +276,7 @@ def summarise(loads, levels):
         rest = steady(frames, 60)
         ms = [f[0] for f in rest]
         out["menu"] = {"median_ms": statistics.median(ms), "p99_ms": p99(ms), "worst_ms": max(ms),
-                       "allocations_median": statistics.median(f[1] + f[2] for f in rest),
-                       "allocations_max": max(f[1] + f[2] for f in rest), "frames": len(rest)}
+                       **game_allocations(rest), "frames": len(rest)}
         out["switches"].append({"switch": "splash → menu", "worst_ms": max(f[0] for f in frames[:SWITCH_FRAMES]),
                                 "steady_ms": statistics.median(ms)})
     gameplay = [s for s in scenes if s[1] == "Gameplay"]
@@ -283,8 +291,7 @@ def summarise(loads, levels):
         ms = [f[0] for f in play]
         med = statistics.median(ms)
         out["levels"].append({"level": label, "median_ms": med, "p99_ms": p99(ms), "worst_ms": max(ms),
-                              "allocations_median": statistics.median(f[1] + f[2] for f in play),
-                              "allocations_max": max(f[1] + f[2] for f in play), "frames": len(play)})
+                              **game_allocations(play), "frames": len(play)})
         out["switches"].append({"switch": f"menu → {label}" if i == 0 else f"level → {label}",
                                 "worst_ms": max(f[0] for f in first[:SWITCH_FRAMES]), "steady_ms": med})
         out["switches"].append({"switch": f"{label} reload", "worst_ms": max(f[0] for f in reload[:SWITCH_FRAMES]),

@@ -8,9 +8,17 @@
 //   gloomhold_window_frames OUT.tsv [--inactive-copies N] -- GAME OPTIONS...
 // With --inactive-copies N, once a Gameplay level has loaded, every level root that is switched
 // off is copied N times (the copies stay off): N + 1 times the inactive content the scene ships.
-// Writes OUT.tsv: "frame" lines (scene, loads, world frame, ms, allocations, imgui allocations)
+// With GLOOMHOLD_ALLOC_TRACE=FILE, every allocation the frame thread makes once a scene load has
+// run GLOOMHOLD_ALLOC_TRACE_AFTER frames (120 unless set) writes its call stack to FILE
+// (bench/alloc_stacks.py reads it), so a steady frame's allocations can be found.
+// Writes OUT.tsv: "frame" lines (scene, loads, world frame, ms, allocations, imgui allocations,
+// script lines run)
 // and "memory" lines (step, resident kB).
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -24,6 +32,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "console.h"
 #include "gameplay_fixture.h"
 #include "headless.h"
 #include "options.h"
@@ -38,6 +47,7 @@ struct FrameRecord {
     uint64_t loads, frame;
     double ms;
     uint64_t allocations, imguiAllocations;
+    uint64_t scriptLines;  // console lines the script ran in this frame: its own allocations, not the game's
 };
 
 struct MemoryRecord {
@@ -66,8 +76,37 @@ void Sample(const char* step) {
     if (g_memory.size() < g_memory.capacity()) g_memory.push_back({step, ResidentKb()});
 }
 
+// The call stacks of steady frames' allocations, when asked for.
+int g_traceFd = -1;
+uint64_t g_traceAfter = 120;
+pthread_t g_frameThread;
+
+// A record: the allocation's size, its depth, then the return addresses (FILE.maps names where
+// each library lies); a frame's end is a record of size 0 whose depth is the scene load.
+void TraceRecord(uint64_t size, uint64_t depth, void* const* stack) {
+    uint64_t head[2] = {size, depth};
+    if (write(g_traceFd, head, sizeof head) < 0 ||
+        (stack && write(g_traceFd, stack, depth * sizeof(void*)) < 0))
+        g_traceFd = -1;
+}
+
+uint64_t g_tracedThisFrame = 0;
+constexpr uint64_t kTracedPerFrame = 400;  // more is a scene load's frame, which allocates by design
+
+void TraceAllocation(std::size_t n) {
+    static bool inside = false;
+    if (inside || g_traceFd < 0 || !pthread_equal(pthread_self(), g_frameThread)) return;
+    if (++g_tracedThisFrame > kTracedPerFrame) return;
+    inside = true;
+    void* stack[24];
+    const int depth = backtrace(stack, 24);
+    if (depth > 2) TraceRecord(n, static_cast<uint64_t>(depth - 2), stack + 2);
+    inside = false;
+}
+
 void* ImGuiAlloc(size_t n, void*) {
     ++g_imguiAllocations;
+    TraceAllocation(n);
     return std::malloc(n);
 }
 void ImGuiFree(void* p, void*) { std::free(p); }
@@ -83,7 +122,7 @@ Fn Real(const char* name) {
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     static auto real = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
     static Clock::time_point last = Clock::now();
-    static uint64_t lastAllocations = bench::ThreadAllocations(), lastImgui = 0;
+    static uint64_t lastAllocations = bench::ThreadAllocations(), lastImgui = 0, lastLines = 0;
     real(window);
     const Clock::time_point now = Clock::now();
     FrameRecord r{};
@@ -96,7 +135,15 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     r.ms = std::chrono::duration<double, std::milli>(now - last).count();
     r.allocations = bench::ThreadAllocations() - lastAllocations;
     r.imguiAllocations = g_imguiAllocations - lastImgui;
+    r.scriptLines = engine::Console::LinesRunEverywhere() - lastLines;
     if (g_frames.size() < g_frames.capacity()) g_frames.push_back(r);
+    if (g_traceFd >= 0) {
+        static uint64_t load = ~uint64_t{0}, since = 0;
+        if (r.loads != load) load = r.loads, since = 0;
+        TraceRecord(0, r.loads, nullptr);
+        g_tracedThisFrame = 0;
+        bench::SetAllocationHook(++since > g_traceAfter ? TraceAllocation : nullptr);
+    }
     if (g_frames.size() == 1) Sample("first frame presented");
     // Copies are made outside the measured work: the clock and the counts start again after them.
     if (g_inactiveCopies > 0 && engine::World::HasCurrent()) {
@@ -109,6 +156,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     last = Clock::now();
     lastAllocations = bench::ThreadAllocations();
     lastImgui = g_imguiAllocations;
+    lastLines = engine::Console::LinesRunEverywhere();
 }
 
 // Start-up steps whose memory is sampled as they return.
@@ -160,13 +208,33 @@ int main(int argc, char** argv) {
     g_memory.reserve(64);
     Sample("process start");
     ImGui::SetAllocatorFunctions(ImGuiAlloc, ImGuiFree, nullptr);
+    if (const char* trace = std::getenv("GLOOMHOLD_ALLOC_TRACE")) {
+        void* warm[1];
+        backtrace(warm, 1);  // its first call loads what it needs, allocating
+        g_frameThread = pthread_self();
+        g_traceFd = open(trace, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (const char* after = std::getenv("GLOOMHOLD_ALLOC_TRACE_AFTER")) g_traceAfter = std::strtoull(after, nullptr, 10);
+    }
     const int status = app::RunDesktop(*options);
     Sample("after the game");
+    if (g_traceFd >= 0) {
+        bench::SetAllocationHook(nullptr);
+        close(g_traceFd);
+        const std::string maps = std::string(std::getenv("GLOOMHOLD_ALLOC_TRACE")) + ".maps";
+        if (FILE* in = std::fopen("/proc/self/maps", "r")) {
+            if (FILE* f = std::fopen(maps.c_str(), "w")) {
+                char line[512];
+                while (std::fgets(line, sizeof line, in)) std::fputs(line, f);
+                std::fclose(f);
+            }
+            std::fclose(in);
+        }
+    }
     if (FILE* f = std::fopen(out, "w")) {
         for (const FrameRecord& r : g_frames)
-            std::fprintf(f, "frame\t%s\t%llu\t%llu\t%.4f\t%llu\t%llu\n", r.scene, (unsigned long long)r.loads,
+            std::fprintf(f, "frame\t%s\t%llu\t%llu\t%.4f\t%llu\t%llu\t%llu\n", r.scene, (unsigned long long)r.loads,
                          (unsigned long long)r.frame, r.ms, (unsigned long long)r.allocations,
-                         (unsigned long long)r.imguiAllocations);
+                         (unsigned long long)r.imguiAllocations, (unsigned long long)r.scriptLines);
         for (const MemoryRecord& m : g_memory) std::fprintf(f, "memory\t%s\t%ld\n", m.step, m.residentKb);
         std::fclose(f);
     }

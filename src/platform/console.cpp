@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -148,8 +149,15 @@ void Console::RejectLine(std::string_view why) {
     Flush();
 }
 
+namespace {
+std::atomic<uint64_t> g_linesRun{0};
+}  // namespace
+
+uint64_t Console::LinesRunEverywhere() { return g_linesRun.load(std::memory_order_relaxed); }
+
 bool Console::RunLine(std::string_view rawLine) {
     ++lineNo_;
+    g_linesRun.fetch_add(1, std::memory_order_relaxed);
     std::string line(rawLine);
     // '#' at the start of a word starts a comment; inside a word it is text.
     for (size_t i = 0; i < line.size(); ++i)

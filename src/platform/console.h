@@ -3,6 +3,7 @@
 // of the code, presses buttons as a player would and walks the player with the character body.
 // Game subsystems add their own words with AddCommand.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -37,6 +38,9 @@ public:
     void AddCommand(std::string name, Handler handler);
     // Runs one line; false when the command could not run (printed as a console error).
     bool RunLine(std::string_view line);
+    // Lines run by every console of the process so far: a frame's measurements can tell the
+    // frames in which a script ran a command from the game's own.
+    static uint64_t LinesRunEverywhere();
     // Runs a whole script; the exit status: 1 after a failed expect or (strict) a console error.
     int RunScript(std::istream& in);
     // A line that cannot be run at all (too long): a console error with the line's number.

@@ -71,7 +71,7 @@ void CutscenePlayer::OnFrame() {
     if (!onEnd.Call(&error)) DefaultLog().Error("cutscene " + object().Path() + " end: " + error);
 }
 
-std::string CutscenePlayer::CurrentCaption() {
+std::string_view CutscenePlayer::ShownCaption() const {
     if (!playing) return {};
     const size_t n = std::min(captionTimes.size(), captionTexts.size());
     const std::string* shown = nullptr;
@@ -82,7 +82,7 @@ std::string CutscenePlayer::CurrentCaption() {
             shown = &captionTexts[i];
             shownFrom = captionTimes[i];
         }
-    return shown ? *shown : std::string();
+    return shown ? std::string_view(*shown) : std::string_view();
 }
 
 glm::vec3 CutscenePlayer::AlongPath(const std::vector<glm::vec3>& points, const glm::vec3& fallback) const {

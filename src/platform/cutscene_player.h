@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -47,7 +48,9 @@ public:
     void Play();  // from the start, also while playing (the interrupted play never ends)
     void Stop();  // without the end call
     // Empty while not playing or before the first caption.
-    std::string CurrentCaption();
+    std::string CurrentCaption() { return std::string(ShownCaption()); }
+    // The same without a copy: valid until the captions change.
+    std::string_view ShownCaption() const;
     // Along the path at the current time, held at its ends; the object's own pose without a path.
     glm::vec3 CameraPosition();
     glm::vec3 CameraLookAt();

@@ -118,7 +118,7 @@ SequenceHandle Scheduler::Start(Component& owner, Sequence s) {
     // During the pass the main list holds still (the pass walks it); a sequence started then
     // joins it once the pass is over, and runs from the next frame's pass on.
     std::vector<Entry>& list = inPass_ ? incoming_ : entries_;
-    list.push_back(Entry{0, 0, h, WeakTokenOf(&owner), &owner, id});
+    list.emplace_back(0.0, uint64_t{0}, h, WeakTokenOf(&owner), &owner, id);  // made in place: no weak token moved
     const size_t index = list.size() - 1;
     ++resuming_;
     h.resume();

@@ -106,7 +106,7 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, co
         if (!KnownFigure(s.figure)) WarnOnce("desktop: unknown figure \"" + s.figure + "\" on " + o.Path() + ", drawn as a person");
         const glm::mat4 base = glm::scale(world, s.size);
         const FigurePose pose = PoseFor(s.figure, MotionOf(o, options));
-        thread_local std::vector<FigurePart> parts;
+        std::vector<FigurePart>& parts = view.working.figureParts;
         PoseRig(RigFor(s.figure, s.color), pose, parts);
         for (const FigurePart& p : parts) {
             view.items.push_back({p.mesh, base * p.local, p.color, p.emission + s.emission, false});
@@ -259,15 +259,14 @@ void GatherFrame(engine::World& world, const ViewOptions& options, FrameView& vi
     view.ambient = kBaseAmbient;
     view.fogColor = engine::Fog::kHouseColor;
     view.fogDensity = engine::Fog::kHouseDensity;
-    // Working lists kept for their room, like the view's own.
-    thread_local std::vector<std::pair<size_t, engine::GameObject*>> spots;  // spot lights and their objects
+    auto& spots = view.working.spots;
     spots.clear();
     engine::Camera* mainCamera = nullptr;
     engine::Camera* firstCamera = nullptr;
     engine::CutscenePlayer* cutscene = nullptr;
 
     // Things swung by their animator (the axe in the player's hands), with what they hold.
-    thread_local std::vector<std::pair<const engine::GameObject*, glm::mat4>> swung;
+    auto& swung = view.working.swung;
     swung.clear();
     for (engine::GameObject* on : world.objectsOn()) {
         engine::GameObject& o = *on;
@@ -364,7 +363,7 @@ void GatherFrame(engine::World& world, const ViewOptions& options, FrameView& vi
         cam.up = {0, 1, 0};
         cam.found = true;
         cam.cutscene = true;
-        view.caption = cutscene->CurrentCaption();
+        view.caption.assign(cutscene->ShownCaption());  // into the room it has
     }
     if (options.fieldOfView) cam.fovDeg = *options.fieldOfView;
     cam.fovDeg = std::clamp(cam.fovDeg, 10.0f, 150.0f);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,7 @@
 #include "desktop/meshes.h"
 
 namespace engine {
+class GameObject;
 class World;
 }
 
@@ -70,6 +72,13 @@ struct FrameView {
     float fogDensity = 0.0f;
     std::string caption;  // the playing cutscene's current caption
     std::vector<glm::vec3> destinations;  // where the shown destinations' markers point
+
+    // The gathering's working lists, kept with the view for their room.
+    struct Working {
+        std::vector<std::pair<size_t, engine::GameObject*>> spots;  // spot lights and their objects
+        std::vector<std::pair<const engine::GameObject*, glm::mat4>> swung;
+        std::vector<FigurePart> figureParts;
+    } working;
 };
 
 // What the picture remembers from one frame to the next: how fast each figure moves (for its

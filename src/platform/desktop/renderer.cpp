@@ -310,6 +310,46 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     PostPass(width, height, parts, view.fogColor);
 }
 
+void Renderer::Warm(int width, int height, Quality quality) {
+    if (!ready_) return;
+    FrameView view;
+    view.camera.position = glm::vec3(0.0f);
+    view.camera.forward = glm::vec3(0, 0, 1);
+    view.camera.found = true;
+    view.ambient = kBaseAmbient;
+    view.fogColor = glm::vec3(0.02f);
+    view.fogDensity = 0.05f;
+    const glm::mat4 ahead = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 3));
+    // A closed textured box (its back faces culled), a plain plane seen from both sides, a prop
+    // part and a glow: the kinds of draw a scene makes.
+    view.items.emplace_back(MeshKind::Box, ahead, glm::vec3(0.6f), glm::vec3(0.0f), false, -1, kMaterialNames[0]);
+    view.items.emplace_back(MeshKind::Plane, glm::translate(glm::mat4(1.0f), glm::vec3(0, -1, 3)), glm::vec3(0.5f), glm::vec3(0.0f), false);
+    if (!propMeshes_.empty()) view.items.emplace_back(MeshKind::Box, ahead, glm::vec3(0.5f), glm::vec3(0.0f), false, 0, kMaterialNames[1]);
+    view.items.emplace_back(MeshKind::Box, ahead, glm::vec3(0.0f), glm::vec3(0.5f), true);
+    // The torch, a scene spot that casts shadows, then point lights: each number of lights a shape
+    // can be lit by.
+    LightItem torch;
+    torch.kind = LightKind::Spot;
+    torch.torch = true;
+    torch.cosOuter = 0.8f, torch.cosInner = 0.9f;
+    LightItem spot = torch;
+    spot.torch = false;
+    spot.castsShadows = true;
+    spot.position = glm::vec3(0.5f, 1, 0);
+    LightItem point;
+    point.position = glm::vec3(0, 1, 2);
+    const LightItem all[kLightsPerDraw] = {torch, spot, point, point};
+    const Quality order[] = {Quality::Low, Quality::Medium, Quality::High, quality};
+    for (int i = 0; i < 4; ++i) {
+        const Quality q = order[i];
+        if (i < 3 && q == quality) continue;  // the chosen one last, so its target is the one kept
+        for (int n = 0; n <= kLightsPerDraw; ++n) {
+            view.lights.assign(all, all + n);
+            Draw(view, width, height, 0.0f, q);
+        }
+    }
+}
+
 // The lights nearest the eye, when a scene has more than the renderer takes.
 void Renderer::ChooseLights(const FrameView& view) {
     const glm::vec3 eye = view.camera.position;

@@ -207,8 +207,8 @@ void UiPainter::Text(const std::string& text, const Rect& r, float pixels, ImU32
     ImFont* font = FontFor(pixels, bold);
     const float scale = pixels / font->FontSize;
     const float wrap = std::max(1.0f, r.w());
-    // Lines broken at words to fit the rectangle's width (the list kept for its room).
-    thread_local std::vector<std::pair<const char*, const char*>> lines;
+    // Lines broken at words to fit the rectangle's width.
+    auto& lines = textLines_;
     lines.clear();
     const char* s = text.c_str();
     const char* end = s + text.size();
@@ -510,7 +510,7 @@ void UiPainter::DrawBanners(const std::vector<BannerStrip>& banners, const Scree
         Text("Ad", {r.x0 + 6 * s, r.y0 + 6 * s, r.x0 + 40 * s, r.y0 + 26 * s}, 15 * s, IM_COL32(20, 20, 20, 255), "center", true, false, true);
         const float px = std::min(28 * s, r.h() * 0.36f);
         Text("Test banner", {r.x0, r.y0 + r.h() * 0.12f, r.x1, r.y0 + r.h() * 0.55f}, px, IM_COL32(30, 40, 70, 255), "center", true, false, true);
-        thread_local std::string line;  // kept for its room
+        std::string& line = bannerLine_;
         line.assign(b.unit).append("  \xC2\xB7  ").append(b.position);
         Text(line, {r.x0, r.y0 + r.h() * 0.5f, r.x1, r.y1 - r.h() * 0.08f}, px * 0.62f,
              IM_COL32(70, 70, 80, 255), "center", false, false, true);

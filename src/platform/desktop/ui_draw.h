@@ -5,6 +5,8 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop/ad_overlay.h"
 #include "desktop/play_guides.h"
@@ -88,6 +90,9 @@ private:
     float hitTint_ = 1.0f;
     InputDevice device_ = InputDevice::KeyboardMouse;
     std::map<SpriteSymbol, Texture> symbols_;
+    // Working room kept between frames, so drawing text allocates nothing.
+    std::vector<std::pair<const char*, const char*>> textLines_;
+    std::string bannerLine_;
 };
 
 }  // namespace desktop
