@@ -125,7 +125,7 @@ RunningGame& Running() {
 
 void SetRunningGame(std::string version, std::filesystem::path sceneDir) {
     RunningGame& g = Running();
-    g.known = true;
+    g.known = !version.empty();
     g.version = std::move(version);
     g.sceneDir = std::move(sceneDir);
     g.scenes.reset();

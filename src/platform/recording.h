@@ -50,7 +50,7 @@ struct RecordingHeader {
 uint32_t SceneFilesChecksum(const std::filesystem::path& sceneDir);
 
 // The fingerprint a recording must carry to be played here: set once by the app at start (the
-// version and the scene folder); without it the console takes any recording.
+// version and the scene folder); without it (or with an empty version) any recording is taken.
 void SetRunningGame(std::string version, std::filesystem::path sceneDir);
 // When the header was made by another game (version or scenes): the one line that says so.
 std::optional<std::string> RefusalFor(const RecordingHeader& header);
