@@ -91,13 +91,18 @@ if [ -z "$kept" ]; then
 else
   grep -q "^The last minutes of play were saved to $kept$" f9.txt || fail "F9 told the player nothing: $(tail -2 f9.txt)"
   "$bin" --headless --script "$kept" > f9.playback.txt 2>&1 && clean 0 f9.playback.txt || fail "the F9 recording's playback"
-  start=$(date +%s.%N)
-  window --script "$kept" > f9.window-playback.txt 2>&1
-  status=$?
-  took=$(echo "$(date +%s.%N) - $start" | bc)
-  clean $status f9.window-playback.txt || fail "the F9 recording's playback in the window (status $status)"
-  # Three seconds of play (and the frame F9 came in) at the wall clock's pace.
-  [ "$(echo "$took >= 3" | bc)" -eq 1 ] || fail "the window played 3 s of play in $took s"
+  # The same frames one line each, as a person's frame times give them.
+  awk '/^step/ && $8 ~ /^x/ {n = substr($8, 2) + 0; $8 = ""; sub(/ +$/, ""); for (i = 0; i < n; ++i) print; next} {print}' \
+    "$kept" > f9-unfolded.script
+  for played in "$kept" f9-unfolded.script; do
+    start=$(date +%s.%N)
+    window --script "$played" > f9.window-playback.txt 2>&1
+    status=$?
+    took=$(echo "$(date +%s.%N) - $start" | bc)
+    clean $status f9.window-playback.txt || fail "$played: the playback in the window (status $status)"
+    # Three seconds of play (and the frame F9 came in) at the wall clock's pace.
+    [ "$(echo "$took >= 3" | bc)" -eq 1 ] || fail "$played: the window played 3 s of play in $took s"
+  done
 fi
 
 # ---- a crash signal leaves the kept minutes next to the log

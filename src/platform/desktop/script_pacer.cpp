@@ -29,10 +29,10 @@ bool ScriptPacer::NextFrame() {
     if (over_) return false;
     if (pending_ > 0) {
         --pending_;
-        if (paced_) {
+        if (stepping_) KeepToRecordedTime();
+        else if (paced_) {
             std::this_thread::sleep_until(due_);
-            due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<float>(stepping_ ? step_.dt : frameTime_));
+            due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(frameTime_));
         }
         return true;
     }
@@ -66,9 +66,8 @@ bool ScriptPacer::NextFrame() {
             if (engine::ParseStep(std::vector<std::string>(words.begin() + 1, words.end()), step_, count, error)) {
                 console_.RunLine("");
                 pending_ = count - 1;
-                paced_ = stepping_ = true;
-                due_ = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(step_.dt));
+                stepping_ = true;
+                KeepToRecordedTime();
                 return true;
             }
         }
@@ -80,6 +79,17 @@ bool ScriptPacer::NextFrame() {
     }
     over_ = true;
     return false;
+}
+
+// Each recorded frame is shown no sooner than the recorded frames before it took, line after
+// line; a machine that draws slower plays on as fast as it can, and after a stall (more than a
+// second behind) the clock starts again rather than racing to catch up.
+void ScriptPacer::KeepToRecordedTime() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    if (!recordedClock_ || now - *recordedClock_ > std::chrono::seconds(1)) recordedClock_ = now;
+    std::this_thread::sleep_until(*recordedClock_);
+    *recordedClock_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step_.dt));
 }
 
 }  // namespace desktop

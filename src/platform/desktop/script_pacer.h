@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 
 #include "console_input.h"
 #include "recording.h"
@@ -32,6 +33,8 @@ public:
     const engine::RecordedFrame* recordedFrame() const { return stepping_ ? &step_ : nullptr; }
 
 private:
+    void KeepToRecordedTime();
+
     engine::Console& console_;
     std::istream& in_;
     float frameTime_;
@@ -40,6 +43,7 @@ private:
     bool paced_ = false;  // the pending frames keep to the wall clock
     bool stepping_ = false;
     engine::RecordedFrame step_;
+    std::optional<std::chrono::steady_clock::time_point> recordedClock_;  // when the next recorded frame is due
     std::chrono::steady_clock::time_point due_;
     bool over_ = false;
 };
