@@ -278,6 +278,8 @@ PAIRS = [("marker-a.png", "marker-b.png", marker_follows), ("girl-idle.png", "gi
 # the bottom left and the banner at the bottom stay out of it.
 VIEW = [(0, 110, 1280, 450), (420, 450, 1280, 660)]
 TORCH_LEVELS = {"ch1-02", "ch1-03", "ch1-05", "ch1-07", "ch1-10", "ch2-01", "ch2-07", "ch2-09", "ch2-10"}
+# Levels under the open sky: its mist shows above the horizon.
+OUTDOORS = {"ch1-01", "ch1-07", "ch1-08", "ch2-02", "ch2-03", "ch2-04", "ch2-05", "ch2-08"}
 # Levels whose surfaces name no material yet: their surface detail and torch are not checked until
 # they are dressed (every level is now).
 UNDRESSED = set()
@@ -319,7 +321,11 @@ def level_check(label):
             centre = p.mean((480, 260, 800, 580))
             sides = (p.mean((0, 160, 200, 420)) + p.mean((1080, 200, 1280, 440))) / 2
             yield f"the torch lights where it points (centre {centre:.0f}, sides {sides:.0f})", centre > 1.3 * sides + 4
-        detail = lit_detail(p)
+        # Outdoors the sky shows the fog, flat and not lit: only what stands brighter counts.
+        sky = sorted(luma(*px) for px in p.pixels(300, 110, 980, 170, step=4))
+        if label in OUTDOORS:
+            yield f"the night sky shows the mist, not black ({sky[len(sky) // 2]:.0f})", sky[len(sky) // 2] > 12
+        detail = lit_detail(p, floor=max(20, sky[len(sky) // 2] + 6))
         yield f"its surfaces show detail where they are lit ({detail:.1f}, flat colour about 1)", detail > 2.0
         if label == "ch2-01":
             yield from cave(p)

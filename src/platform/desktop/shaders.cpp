@@ -159,12 +159,17 @@ uniform vec3 uFogColor;
 uniform float uBrightnessExponent;  // the player's brightness: below 1 lifts the dark parts
 out vec4 fragColor;
 
-vec3 At(vec2 uv) { return texture(uScene, uv).rgb; }
+vec3 gSky;  // the fog at its thickest, as the sky shows it
+// A pixel of the picture, the sky where nothing was drawn: the smoothing blends what is shown.
+vec3 At(vec2 uv) {
+    vec4 s = texture(uScene, uv);
+    return s.rgb + (1.0 - s.a) * gSky;
+}
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-    vec4 scene = texture(uScene, vUv);
-    vec3 col = scene.rgb + (1.0 - scene.a) * Finish(uFogColor);
+    gSky = Finish(uFogColor);
+    vec3 col = At(vUv);
 #ifdef SMOOTH_EDGES
     // Where the corners around a pixel differ in brightness, blend along the edge they make.
     float lM = Luma(col);
