@@ -309,6 +309,13 @@ def lit_detail(p, boxes=VIEW, floor=20):
     return 100.0 * diff / total if total else 0.0
 
 
+def sky_luma(p, box):
+    """The middle brightness of a band where the sky shows: the fog, flat and not lit, so only what
+    stands brighter counts as lit surface."""
+    values = sorted(luma(*px) for px in p.pixels(*box, step=4))
+    return values[len(values) // 2]
+
+
 def level_check(label):
     def check(p):
         values = sorted(view_values(p))
@@ -321,11 +328,10 @@ def level_check(label):
             centre = p.mean((480, 260, 800, 580))
             sides = (p.mean((0, 160, 200, 420)) + p.mean((1080, 200, 1280, 440))) / 2
             yield f"the torch lights where it points (centre {centre:.0f}, sides {sides:.0f})", centre > 1.3 * sides + 4
-        # Outdoors the sky shows the fog, flat and not lit: only what stands brighter counts.
-        sky = sorted(luma(*px) for px in p.pixels(300, 110, 980, 170, step=4))
+        sky = sky_luma(p, (300, 110, 980, 170))
         if label in OUTDOORS:
-            yield f"the night sky shows the mist, not black ({sky[len(sky) // 2]:.0f})", sky[len(sky) // 2] > 12
-        detail = lit_detail(p, floor=max(20, sky[len(sky) // 2] + 6))
+            yield f"the night sky shows the mist, not black ({sky:.0f})", sky > 12
+        detail = lit_detail(p, floor=max(20, sky + 6))
         yield f"its surfaces show detail where they are lit ({detail:.1f}, flat colour about 1)", detail > 2.0
         if label == "ch2-01":
             yield from cave(p)
@@ -350,7 +356,8 @@ def gallery_materials(p):
     """Thirteen panels in two rows, seven and six: each shows its own grain (glass is smooth, and
     the panels at the ends stand half in the dark)."""
     centres = [(x, 170) for x in (30, 190, 415, 640, 865, 1090, 1245)] + [(x, 390) for x in (210, 430, 640, 850, 1065, 1230)]
-    detailed = sum(lit_detail(p, [(x - 25, y - 40, x + 25, y + 40)]) > 2.0 for x, y in centres)
+    floor = max(20, sky_luma(p, (300, 30, 980, 80)) + 6)
+    detailed = sum(lit_detail(p, [(x - 25, y - 40, x + 25, y + 40)], floor) > 2.0 for x, y in centres)
     yield f"the panels show their materials' grain ({detailed} of {len(centres)})", detailed >= 10
 
 
