@@ -113,6 +113,7 @@ private:
     ViewMemory viewMemory_;  // the figures' walks and the hit's shake, between frames
     FrameView frameView_;    // the picture's gathered state, kept for the room of its lists
     std::vector<BannerStrip> banners_;
+    std::string prompt_;  // the action prompt, kept for its room
     int drawW_ = 1280, drawH_ = 720;
 
     bool quit_ = false;
@@ -392,8 +393,10 @@ void Game::Draw() {
     painter_.DrawCaption(view.caption, map_, CaptionPixels(StoredSubtitleSize(world_.settings())));
     if (router_.captured() && inPlay) painter_.DrawCrosshair(map_);
     if (arrow.drawn) painter_.DrawEdgeArrow(marker.at, marker.angle, arrow.color, map_);
-    if (inPlay)
-        painter_.DrawPrompt(FindPrompt(world_, view.camera, items_, router_.screen(), router_.lastDevice()), map_);
+    if (inPlay) {
+        FindPrompt(world_, view.camera, items_, router_.screen(), router_.lastDevice(), prompt_);
+        painter_.DrawPrompt(prompt_, map_);
+    }
     const TouchState touchState = router_.touch();
     TouchLook touch;
     touch.shown = router_.touchMode() && inPlay;

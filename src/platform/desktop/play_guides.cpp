@@ -75,18 +75,26 @@ EdgeArrow ApplyMarker(std::vector<UiItem>& items, const MarkerPlace& marker) {
     return arrow;
 }
 
-std::string PromptText(std::string_view words, InputDevice device, bool door) {
+void PromptText(std::string_view words, InputDevice device, bool door, std::string& out) {
     const char* key = device == InputDevice::Controller ? (door ? "X" : "A") : device == InputDevice::KeyboardMouse ? (door ? "F" : "E") : "";
-    if (!*key) return std::string(words);
-    return std::string(key) + "  " + std::string(words);
+    out.clear();
+    if (*key) out.append(key).append("  ");
+    out.append(words);
 }
 
-std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                       InputDevice device) {
+std::string PromptText(std::string_view words, InputDevice device, bool door) {
+    std::string out;
+    PromptText(words, device, door, out);
+    return out;
+}
+
+void FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
+                InputDevice device, std::string& out) {
+    out.clear();
     engine::Button* action = LiveControl(items, screen, kActionControl);
     engine::Button* control = action ? action : LiveControl(items, screen, kDoorControl);
-    if (!control) return "";
-    std::string words;
+    if (!control) return;
+    std::string_view words;
     if (control->forLookAt) {
         // The words of what the player looks at (or of the object it is part of).
         if (auto hit = world.physics().Raycast(camera.position, camera.forward, kPromptReach); hit && hit->object)
@@ -96,7 +104,14 @@ std::string FindPrompt(engine::World& world, const CameraPose& camera, const std
         words = p->words;  // a control of its own (the torch, a swing): its words are on it
     }
     if (words.empty()) words = action ? "Use" : "Open or close the door";
-    return PromptText(words, device, !action);
+    PromptText(words, device, !action, out);
+}
+
+std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
+                       InputDevice device) {
+    std::string out;
+    FindPrompt(world, camera, items, screen, device, out);
+    return out;
 }
 
 const std::string& WordsFor(const engine::Label& label, InputDevice device) {

@@ -46,6 +46,7 @@ EdgeArrow ApplyMarker(std::vector<UiItem>& items, const MarkerPlace& marker);
 // "E  Take the axe" on a keyboard, "A  Take the axe" on a controller, the words alone on a touch
 // screen (the on-screen button is beside them); the door control is F or X.
 std::string PromptText(std::string_view words, InputDevice device, bool door);
+void PromptText(std::string_view words, InputDevice device, bool door, std::string& out);  // into out's room
 
 // The prompt for what E (or A) would do now, from the same choice of live control the keys use:
 // for the look-at button, the looked-at thing's ActionPrompt words; for a control of its own (the
@@ -53,6 +54,9 @@ std::string PromptText(std::string_view words, InputDevice device, bool door);
 // Empty when no action or door control is live.
 std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
                        InputDevice device);
+// The same into a string kept from frame to frame, so a steady prompt allocates nothing.
+void FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
+                InputDevice device, std::string& out);
 
 // What a label says with the device in use: its object's DeviceWords for that device, else its text.
 const std::string& WordsFor(const engine::Label& label, InputDevice device);
