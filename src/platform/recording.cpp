@@ -329,6 +329,7 @@ void PlayRecorder::AppendKept(std::string line) {
     // One endless segment (a very long scene) keeps only its newest lines; its start is then lost.
     if (segments_.size() == 1 && keptLines_ > kMaxKeptLines) {
         s.lines.pop_front();
+        s.cut = true;
         --keptLines_;
     }
 }
@@ -398,6 +399,7 @@ std::string PlayRecorder::KeptText() const {
         const Segment& s = segments_[i];
         if (i == 0) {
             for (const std::string& l : s.opening) out.append(l).push_back('\n');
+            if (s.cut) out += "# the first lines after this scene's load were let go: the playback may leave the play here\n";
         } else {
             out += "# the game loaded " + s.scene + " here\n";
         }

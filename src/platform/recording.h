@@ -147,6 +147,7 @@ private:
         std::vector<std::string> opening;  // header and settings
         std::deque<std::string> lines;
         double seconds = 0;
+        bool cut = false;  // its first lines were let go (one scene of more lines than are kept)
     };
     void StartSegment(const std::string& scene);
     void Append(std::string line);      // to the file and the kept part
