@@ -120,6 +120,7 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, co
             const glm::mat4 base = glm::scale(world, s.size);
             for (const PropPart& p : prop->parts) {
                 view.items.push_back({MeshKind::Box, base, s.color * p.color, p.emission + s.emission, false, p.id, p.material});
+                view.items.back().owner = &o;
             }
             return;
         }
@@ -132,6 +133,7 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, co
     }
     const glm::mat4 model = glm::scale(world, s.size);
     view.items.push_back({*mesh, model, s.color, s.emission, false, -1, s.material});
+    view.items.back().owner = &o;
     // Glowing bulbs and orbs get a soft halo; flat glowing things show their emission alone.
     if (Glows(s.emission) && *mesh == MeshKind::Sphere)
         view.items.push_back({*mesh, glm::scale(model, glm::vec3(2.0f)), s.color, s.emission * 0.5f, true});

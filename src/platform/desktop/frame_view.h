@@ -38,6 +38,9 @@ struct DrawItem {
     // The surface's material by name ("wood", "plaster", ...); empty for plain colour. Points into
     // the shape or the prop kit, both of which outlive the frame.
     std::string_view material;
+    // The scene object it is drawn for, when it is one of its shapes (not a figure's pose, a burst
+    // or a marker): what lets the renderer merge the shapes that stay put.
+    const void* owner = nullptr;
 };
 
 enum class LightKind { Point, Spot, Moon };

@@ -44,39 +44,43 @@ Renderer::~Renderer() { Release(); }
 
 // ---------------------------------------------------------------- resources
 
+bool Renderer::BuildLit(LitProgram& p, int lights, bool merged, std::string& error) {
+    const std::string vertex = shaders::SurfaceVertex(merged), fragment = shaders::LitFragment(lights);
+    p.id = BuildProgram(vertex.c_str(), fragment.c_str(), error);
+    if (!p.id) return false;
+    p.viewProj = Uniform(p.id, "uViewProj");
+    p.model = Uniform(p.id, "uModel");
+    p.normalMat = Uniform(p.id, "uNormalMat");
+    p.scale = Uniform(p.id, "uScale");
+    p.axes = Uniform(p.id, "uAxes");
+    p.color = Uniform(p.id, "uColor");
+    p.emission = Uniform(p.id, "uEmission");
+    p.ambient = Uniform(p.id, "uAmbient");
+    p.camera = Uniform(p.id, "uCameraPos");
+    p.fogColor = Uniform(p.id, "uFogColor");
+    p.fogDensity = Uniform(p.id, "uFogDensity");
+    p.material = Uniform(p.id, "uMaterial");
+    p.tile = Uniform(p.id, "uTile");
+    p.reliefOn = Uniform(p.id, "uReliefOn");
+    p.shadowMat = Uniform(p.id, "uShadowMat");
+    p.lightPos = Uniform(p.id, "uLightPos");
+    p.lightColor = Uniform(p.id, "uLightColor");
+    p.lightDir = Uniform(p.id, "uLightDir");
+    p.lightKind = Uniform(p.id, "uLightKind");
+    glUseProgram(p.id);  // the texture units never change
+    glUniform1i(Uniform(p.id, "uColours"), 0);
+    glUniform1i(Uniform(p.id, "uReliefs"), 1);
+    glUniform1i(Uniform(p.id, "uShadow0"), 2);
+    glUniform1i(Uniform(p.id, "uShadow1"), 3);
+    return true;
+}
+
 bool Renderer::Init(std::string& error) {
-    for (int n = 0; n <= kLightsPerDraw; ++n) {
-        const std::string fragment = shaders::LitFragment(n);
-        LitProgram& p = lit_[n];
-        p.id = BuildProgram(shaders::kSurfaceVertex, fragment.c_str(), error);
-        if (!p.id) return false;
-        p.viewProj = Uniform(p.id, "uViewProj");
-        p.model = Uniform(p.id, "uModel");
-        p.normalMat = Uniform(p.id, "uNormalMat");
-        p.scale = Uniform(p.id, "uScale");
-        p.axes = Uniform(p.id, "uAxes");
-        p.color = Uniform(p.id, "uColor");
-        p.emission = Uniform(p.id, "uEmission");
-        p.ambient = Uniform(p.id, "uAmbient");
-        p.camera = Uniform(p.id, "uCameraPos");
-        p.fogColor = Uniform(p.id, "uFogColor");
-        p.fogDensity = Uniform(p.id, "uFogDensity");
-        p.material = Uniform(p.id, "uMaterial");
-        p.tile = Uniform(p.id, "uTile");
-        p.reliefOn = Uniform(p.id, "uReliefOn");
-        p.shadowMat = Uniform(p.id, "uShadowMat");
-        p.lightPos = Uniform(p.id, "uLightPos");
-        p.lightColor = Uniform(p.id, "uLightColor");
-        p.lightDir = Uniform(p.id, "uLightDir");
-        p.lightKind = Uniform(p.id, "uLightKind");
-        glUseProgram(p.id);  // the texture units never change
-        glUniform1i(Uniform(p.id, "uColours"), 0);
-        glUniform1i(Uniform(p.id, "uReliefs"), 1);
-        glUniform1i(Uniform(p.id, "uShadow0"), 2);
-        glUniform1i(Uniform(p.id, "uShadow1"), 3);
-    }
+    for (int n = 0; n <= kLightsPerDraw; ++n)
+        if (!BuildLit(lit_[n], n, false, error) || !BuildLit(litMerged_[n], n, true, error)) return false;
     const std::string glow = shaders::GlowFragment();
-    if (!(glow_ = BuildProgram(shaders::kSurfaceVertex, glow.c_str(), error))) return false;
+    const std::string surface = shaders::SurfaceVertex(false);
+    if (!(glow_ = BuildProgram(surface.c_str(), glow.c_str(), error))) return false;
     if (!(depthOnly_ = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, error))) return false;
     const std::string post = shaders::PostFragment(false), postSmooth = shaders::PostFragment(true);
     if (!(post_ = BuildProgram(shaders::kPostVertex, post.c_str(), error))) return false;
@@ -115,6 +119,37 @@ Renderer::Mesh Renderer::Upload(const MeshData& data) {
     return m;
 }
 
+// A merged group: the lit shader's per-shape values ride along with each vertex.
+void Renderer::UploadGroups() {
+    for (Mesh& m : groupMeshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    groupMeshes_.clear();
+    for (const BatchGroup& g : batch_.groups()) {
+        Mesh m;
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(BatchVertex)), g.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)), g.indices.data(), GL_STATIC_DRAW);
+        const size_t offsets[] = {offsetof(BatchVertex, position), offsetof(BatchVertex, normal), offsetof(BatchVertex, localPos),
+                                  offsetof(BatchVertex, localNormal), offsetof(BatchVertex, axisX), offsetof(BatchVertex, axisY),
+                                  offsetof(BatchVertex, axisZ), offsetof(BatchVertex, color)};
+        for (unsigned a = 0; a < 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsets[a]));
+        }
+        m.count = static_cast<int>(g.indices.size());
+        glBindVertexArray(0);
+        groupMeshes_.push_back(m);
+    }
+}
+
 const Renderer::Mesh& Renderer::MeshFor(const DrawItem& item) const {
     if (item.propPart >= 0 && item.propPart < static_cast<int>(propMeshes_.size())) return propMeshes_[static_cast<size_t>(item.propPart)];
     return meshes_[static_cast<int>(item.mesh)];
@@ -123,9 +158,9 @@ const Renderer::Mesh& Renderer::MeshFor(const DrawItem& item) const {
 // A prop part's mesh is not a unit one: its bounds come through the box around the mesh.
 Bounds Renderer::BoundsFor(const DrawItem& item) const { return BoundsOf(item.model * MeshFor(item).box); }
 
-int Renderer::MaterialLayer(const DrawItem& item) const {
-    if (item.material.empty() || !colours_) return -1;
-    const int layer = MaterialIndex(item.material);
+int Renderer::MaterialLayer(std::string_view material) const {
+    if (material.empty() || !colours_) return -1;
+    const int layer = MaterialIndex(material);
     return layer < static_cast<int>(tilePerMetre_.size()) ? layer : -1;
 }
 
@@ -245,13 +280,16 @@ void Renderer::Release() {
         glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
     }
-    for (Mesh& m : propMeshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-        glDeleteVertexArrays(1, &m.vao);
+    for (std::vector<Mesh>* list : {&propMeshes_, &groupMeshes_}) {
+        for (Mesh& m : *list) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+        list->clear();
     }
-    propMeshes_.clear();
     for (LitProgram& p : lit_) glDeleteProgram(p.id);
+    for (LitProgram& p : litMerged_) glDeleteProgram(p.id);
     for (unsigned p : {glow_, depthOnly_, post_, postSmooth_}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_);
     glDeleteTextures(1, &colours_);
@@ -292,6 +330,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     const glm::mat4 viewProj = ProjectionMatrix(view.camera, aspect) * ViewMatrix(view.camera);
 
     ChooseLights(view);
+    if (batch_.Update(view.items)) UploadGroups();
     GatherSolids(view, std::clamp(parts.lightsPerDraw, 0, kLightsPerDraw));
     ShadowPass(parts);
 
@@ -367,36 +406,55 @@ void Renderer::ChooseLights(const FrameView& view) {
     }
 }
 
-// Each solid with the lights that reach it, strongest first, drawn nearest first so that the depth
-// test turns away the hidden pixels before they are shaded.
+// The lights that reach a solid, strongest first.
+void Renderer::ChooseLightsFor(Solid& s, int lightsPerDraw) const {
+    float reach[kLightsPerDraw] = {};
+    s.lightCount = 0;
+    for (int i = 0; i < lightCount_; ++i) {
+        float r = Reach(*lights_[i], s.bounds);
+        if (r <= 0.0f) continue;
+        // What the player sees by comes first: a room's group reaches many lamps, weaker nearby.
+        if (lights_[i]->torch) r += 1e6f;
+        int at = s.lightCount < kLightsPerDraw ? s.lightCount++ : kLightsPerDraw;
+        if (at == kLightsPerDraw && r <= reach[kLightsPerDraw - 1]) continue;
+        at = std::min(at, kLightsPerDraw - 1);
+        while (at > 0 && reach[at - 1] < r) {
+            reach[at] = reach[at - 1];
+            s.lights[at] = s.lights[at - 1];
+            --at;
+        }
+        reach[at] = r;
+        s.lights[at] = i;
+    }
+    s.lightCount = std::min(s.lightCount, lightsPerDraw);
+}
+
+// Each solid (a shape of its own or a merged group) with the lights that reach it, drawn nearest
+// first so that the depth test turns away the hidden pixels before they are shaded.
 void Renderer::GatherSolids(const FrameView& view, int lightsPerDraw) {
     const glm::vec3 eye = view.camera.position;
     solids_.clear();
-    for (const DrawItem& item : view.items) {
-        if (item.glow) continue;
+    for (size_t i = 0; i < view.items.size(); ++i) {
+        const DrawItem& item = view.items[i];
+        if (item.glow || batch_.Merged(i)) continue;
         Solid s;
         s.item = &item;
-        const Bounds b = BoundsFor(item);
-        s.nearness = DistanceTo(b, eye);
+        s.bounds = BoundsFor(item);
+        s.nearness = DistanceTo(s.bounds, eye);
         // A closed mesh seen from outside (and not mirrored) shows none of its back faces.
         s.cull = item.mesh != MeshKind::Plane && s.nearness > 2.0f * view.camera.nearPlane &&
                  glm::determinant(glm::mat3(item.model)) > 0.0f;
-        float reach[kLightsPerDraw] = {};
-        for (int i = 0; i < lightCount_; ++i) {
-            const float r = Reach(*lights_[i], b);
-            if (r <= 0.0f) continue;
-            int at = s.lightCount < kLightsPerDraw ? s.lightCount++ : kLightsPerDraw;
-            if (at == kLightsPerDraw && r <= reach[kLightsPerDraw - 1]) continue;
-            at = std::min(at, kLightsPerDraw - 1);
-            while (at > 0 && reach[at - 1] < r) {
-                reach[at] = reach[at - 1];
-                s.lights[at] = s.lights[at - 1];
-                --at;
-            }
-            reach[at] = r;
-            s.lights[at] = i;
-        }
-        s.lightCount = std::min(s.lightCount, lightsPerDraw);
+        ChooseLightsFor(s, lightsPerDraw);
+        solids_.push_back(s);
+    }
+    const auto& groups = batch_.groups();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        Solid s;
+        s.group = static_cast<int>(g);
+        s.bounds = groups[g].bounds;
+        s.nearness = DistanceTo(s.bounds, eye);
+        s.cull = groups[g].cull;  // each of its shapes closed, the mirrored ones wound back
+        ChooseLightsFor(s, lightsPerDraw);
         solids_.push_back(s);
     }
     std::sort(solids_.begin(), solids_.end(), [](const Solid& a, const Solid& b) { return a.nearness < b.nearness; });
@@ -434,11 +492,11 @@ void Renderer::ShadowPass(const QualityParts& parts) {
         glViewport(0, 0, s.size, s.size);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+        const glm::mat4 identity(1.0f);
         for (const Solid& solid : solids_) {
-            const DrawItem& item = *solid.item;
-            if (Reach(l, BoundsFor(item)) <= 0.0f) continue;
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(solid.item->model));
-            const Mesh& m = MeshFor(*solid.item);
+            if (Reach(l, solid.bounds) <= 0.0f) continue;
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(solid.item ? solid.item->model : identity));
+            const Mesh& m = solid.item ? MeshFor(*solid.item) : groupMeshes_[static_cast<size_t>(solid.group)];
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         }
@@ -465,12 +523,13 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
     glActiveTexture(GL_TEXTURE0);
     const glm::mat4 shadowMats[2] = {shadows_[0].viewProj, shadows_[1].viewProj};
 
-    bool used[kLightsPerDraw + 1] = {};
+    bool used[2][kLightsPerDraw + 1] = {};
     for (const Solid& s : solids_) {
-        const LitProgram& p = lit_[s.lightCount];
+        const bool merged = s.group >= 0;
+        const LitProgram& p = (merged ? litMerged_ : lit_)[s.lightCount];
         glUseProgram(p.id);
-        if (!used[s.lightCount]) {  // what stays the same all frame, once per shader
-            used[s.lightCount] = true;
+        if (!used[merged][s.lightCount]) {  // what stays the same all frame, once per shader
+            used[merged][s.lightCount] = true;
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3fv(p.ambient, 1, glm::value_ptr(view.ambient));
             glUniform3fv(p.camera, 1, glm::value_ptr(eye));
@@ -502,23 +561,31 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
             glUniform4fv(p.lightDir, s.lightCount, dir);
             glUniform4fv(p.lightKind, s.lightCount, kind);
         }
-        const DrawItem& item = *s.item;
-        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        const glm::vec3 scale = AxisLengths(item.model);
-        const glm::mat3 axes(glm::vec3(item.model[0]) / std::max(1e-6f, scale.x), glm::vec3(item.model[1]) / std::max(1e-6f, scale.y),
-                             glm::vec3(item.model[2]) / std::max(1e-6f, scale.z));
-        const int layer = MaterialLayer(item);
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform3fv(p.scale, 1, glm::value_ptr(scale));
-        glUniformMatrix3fv(p.axes, 1, GL_FALSE, glm::value_ptr(axes));
-        glUniform3fv(p.color, 1, glm::value_ptr(item.color));
-        glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
-        glUniform1f(p.material, static_cast<float>(layer));
-        glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[static_cast<size_t>(layer)] : 1.0f);
+        if (merged) {
+            const BatchGroup& g = batch_.groups()[static_cast<size_t>(s.group)];
+            const int layer = MaterialLayer(g.material);
+            glUniform3fv(p.emission, 1, glm::value_ptr(g.emission));
+            glUniform1f(p.material, static_cast<float>(layer));
+            glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[static_cast<size_t>(layer)] : 1.0f);
+        } else {
+            const DrawItem& item = *s.item;
+            const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            const glm::vec3 scale = AxisLengths(item.model);
+            const glm::mat3 axes(glm::vec3(item.model[0]) / std::max(1e-6f, scale.x), glm::vec3(item.model[1]) / std::max(1e-6f, scale.y),
+                                 glm::vec3(item.model[2]) / std::max(1e-6f, scale.z));
+            const int layer = MaterialLayer(item.material);
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+            glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+            glUniform3fv(p.scale, 1, glm::value_ptr(scale));
+            glUniformMatrix3fv(p.axes, 1, GL_FALSE, glm::value_ptr(axes));
+            glUniform3fv(p.color, 1, glm::value_ptr(item.color));
+            glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
+            glUniform1f(p.material, static_cast<float>(layer));
+            glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[static_cast<size_t>(layer)] : 1.0f);
+        }
         if (s.cull) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
-        const Mesh& m = MeshFor(item);
+        const Mesh& m = merged ? groupMeshes_[static_cast<size_t>(s.group)] : MeshFor(*s.item);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }

@@ -14,6 +14,7 @@
 #include "desktop/frame_view.h"
 #include "desktop/graphics_quality.h"
 #include "desktop/lights.h"
+#include "desktop/static_batch.h"
 
 namespace desktop {
 
@@ -56,9 +57,11 @@ private:
         int camera = -1, fogColor = -1, fogDensity = -1, material = -1, tile = -1, reliefOn = -1, shadowMat = -1;
         int lightPos = -1, lightColor = -1, lightDir = -1, lightKind = -1;
     };
-    // A solid shape as this frame draws it: its lights and how near it is.
+    // A solid shape (or a merged group of them) as this frame draws it: its lights and how near it is.
     struct Solid {
-        const DrawItem* item = nullptr;
+        const DrawItem* item = nullptr;  // null for a group
+        int group = -1;                  // in batch_.groups(), -1 for a shape of its own
+        Bounds bounds{};
         float nearness = 0;  // distance from the eye to its bounds, for front-to-back order
         bool cull = false;   // closed and seen from outside: its back faces never show
         int lightCount = 0;
@@ -93,15 +96,21 @@ private:
     const Mesh& MeshFor(const DrawItem& item) const;
     Bounds BoundsFor(const DrawItem& item) const;
     Mesh Upload(const MeshData& data);
+    void UploadGroups();  // the merged meshes of batch_, after it has built them anew
+    bool BuildLit(LitProgram& p, int lights, bool merged, std::string& error);
+    void ChooseLightsFor(Solid& s, int lightsPerDraw) const;
     void Release();
 
     Mesh meshes_[static_cast<int>(MeshKind::Count)];
     std::vector<Mesh> propMeshes_;  // the prop kit's parts by id, uploaded at start
     LitProgram lit_[kLightsPerDraw + 1];
+    LitProgram litMerged_[kLightsPerDraw + 1];  // the same for the merged groups
+    StaticBatch batch_;
+    std::vector<Mesh> groupMeshes_;
     unsigned glow_ = 0, depthOnly_ = 0, post_ = 0, postSmooth_ = 0, empty_ = 0;
     unsigned colours_ = 0, reliefs_ = 0;  // the material pictures, one layer each
     std::vector<float> tilePerMetre_;     // per material
-    int MaterialLayer(const DrawItem& item) const;  // -1: plain colour
+    int MaterialLayer(std::string_view material) const;  // -1: plain colour
     Target target_;
     Shadow shadows_[2];  // 0 the torch, 1 a scene light
     const LightItem* lights_[kMaxLights] = {};

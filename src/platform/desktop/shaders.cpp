@@ -34,11 +34,11 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocalPos;     // metres along the object's own axes
 in vec3 vLocalNormal;  // in the object's own axes
-uniform vec3 uColor;
+flat in mat3 vAxes;  // the object's own axes in the world, unit length
+flat in vec3 vColor;
 uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform mat3 uAxes;         // the object's own axes in the world, unit length
 uniform float uMaterial;    // layer of the material pictures; below 0 plain colour
 uniform float uTile;        // repeats per metre
 uniform float uReliefOn;
@@ -72,16 +72,16 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
 
-    vec3 albedo = uColor;
+    vec3 albedo = vColor;
     float shine = 0.1;
     if (uMaterial >= 0.0) {
         // The picture lies on the plane the face mostly faces, in metres, so it tiles in world units.
         vec3 a = abs(vLocalNormal);
         vec2 uv;
         vec3 t, b;
-        if (a.y >= a.x && a.y >= a.z) { uv = vLocalPos.xz; t = uAxes[0]; b = uAxes[2]; }
-        else if (a.x >= a.z) { uv = vLocalPos.zy; t = uAxes[2]; b = uAxes[1]; }
-        else { uv = vLocalPos.xy; t = uAxes[0]; b = uAxes[1]; }
+        if (a.y >= a.x && a.y >= a.z) { uv = vLocalPos.xz; t = vAxes[0]; b = vAxes[2]; }
+        else if (a.x >= a.z) { uv = vLocalPos.zy; t = vAxes[2]; b = vAxes[1]; }
+        else { uv = vLocalPos.xy; t = vAxes[0]; b = vAxes[1]; }
         vec3 at = vec3(uv * uTile, uMaterial);
         vec4 c = texture(uColours, at);
         albedo *= c.rgb;
@@ -198,28 +198,54 @@ void main() {
 
 }  // namespace
 
-const char* const kSurfaceVertex = R"(#version 330 core
+// A shape's vertices in its own space, placed by its matrix; merged shapes (BATCHED) come already
+// in the world, each vertex with what a shape would otherwise give.
+const char* const kSurfaceVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+#ifdef BATCHED
+layout(location = 2) in vec3 aLocalPos;
+layout(location = 3) in vec3 aLocalNormal;
+layout(location = 4) in mat3 aAxes;  // locations 4 to 6
+layout(location = 7) in vec3 aColor;
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
-uniform mat4 uViewProj;
 uniform vec3 uScale;  // the lengths of the object's axes
+uniform mat3 uAxes;
+uniform vec3 uColor;
+#endif
+uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocalPos;
 out vec3 vLocalNormal;
 out float vLocalY;
+flat out mat3 vAxes;
+flat out vec3 vColor;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+#ifdef BATCHED
+    vWorld = aPos;
+    vNormal = aNormal;
+    vLocalPos = aLocalPos;
+    vLocalNormal = aLocalNormal;
+    vLocalY = aLocalPos.y;
+    vAxes = aAxes;
+    vColor = aColor;
+#else
+    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
     vNormal = uNormalMat * aNormal;
     vLocalPos = aPos * uScale;
     vLocalNormal = aNormal;
     vLocalY = aPos.y;
-    gl_Position = uViewProj * w;
+    vAxes = uAxes;
+    vColor = uColor;
+#endif
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
+
+std::string SurfaceVertex(bool batched) { return std::string(kVersion) + (batched ? "#define BATCHED 1\n" : "") + kSurfaceVertexBody; }
 
 std::string LitFragment(int lights) {
     return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n" + kFinish + kFog + kLitBody;

@@ -6,8 +6,9 @@
 
 namespace desktop::shaders {
 
-// The lit surfaces' vertex shader (shared by the glow pass).
-extern const char* const kSurfaceVertex;
+// The lit surfaces' vertex shader (shared by the glow pass); `batched` for the merged meshes of
+// the shapes that stay put (static_batch.h), already in the world with their tints per vertex.
+std::string SurfaceVertex(bool batched);
 // The lit fragment shader for `lights` lights (0 to 4): a constant count unrolls the loop.
 std::string LitFragment(int lights);
 std::string GlowFragment();

@@ -1,0 +1,126 @@
+// Merging the shapes that stay put.
+#include "desktop/static_batch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/props.h"
+
+namespace desktop {
+
+namespace {
+
+// Shapes with the same material, glow and sampling within one square of floor share a group.
+struct GroupKey {
+    std::string_view material;
+    glm::vec3 emission;
+    bool cull;
+    int cellX, cellZ;
+    bool operator==(const GroupKey&) const = default;
+};
+
+glm::vec3 AxisLengths(const glm::mat4& m) { return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}; }
+
+}  // namespace
+
+bool StaticBatch::Restless(const void* owner) const { return std::binary_search(restless_.begin(), restless_.end(), owner); }
+
+bool StaticBatch::Update(const std::vector<DrawItem>& items) {
+    const auto gather = [&] {
+        now_.clear();
+        merged_.assign(items.size(), 0);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const DrawItem& it = items[i];
+            if (it.glow || !it.owner || Restless(it.owner)) continue;
+            merged_[i] = 1;
+            now_.push_back({it.owner, it.mesh, it.propPart, it.model, it.color, it.emission, it.material});
+        }
+    };
+    gather();
+    if (now_ == last_ && builds_ > 0) return false;
+    if (now_.size() == last_.size() && !now_.empty()) {
+        bool sameOwners = true;
+        for (size_t i = 0; i < now_.size() && sameOwners; ++i) sameOwners = now_[i].owner == last_[i].owner;
+        // The same shapes in the same order: whatever changed is moving, and is drawn on its own.
+        if (sameOwners) {
+            for (size_t i = 0; i < now_.size(); ++i)
+                if (!(now_[i] == last_[i])) restless_.push_back(now_[i].owner);
+            std::sort(restless_.begin(), restless_.end());
+            restless_.erase(std::unique(restless_.begin(), restless_.end()), restless_.end());
+            gather();
+        }
+    } else if (now_.size() * 2 < last_.size() || last_.size() * 2 < now_.size()) {
+        // Another scene: what moved in the last one says nothing about this one.
+        restless_.clear();
+        gather();
+    }
+    Build(items);
+    last_.swap(now_);
+    return true;
+}
+
+const MeshData& StaticBatch::MeshOf(const DrawItem& item) {
+    if (item.propPart >= 0 && item.propPart < PropPartCount()) return PropPartById(item.propPart).mesh;
+    if (basic_.empty())
+        for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) basic_.push_back(BuildMesh(static_cast<MeshKind>(k)));
+    return basic_[static_cast<size_t>(item.mesh)];
+}
+
+void StaticBatch::Build(const std::vector<DrawItem>& items) {
+    ++builds_;
+    groups_.clear();
+    std::vector<GroupKey> keys;
+    std::vector<glm::vec3> lo, hi;
+    std::vector<BatchVertex> placed;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!merged_[i]) continue;
+        const DrawItem& item = items[i];
+        const MeshData& mesh = MeshOf(item);
+        if (mesh.vertices.empty()) continue;
+        const glm::mat4& m = item.model;
+        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(m)));
+        const glm::vec3 scale = AxisLengths(m);
+        const glm::vec3 ax = glm::vec3(m[0]) / std::max(1e-6f, scale.x), ay = glm::vec3(m[1]) / std::max(1e-6f, scale.y),
+                        az = glm::vec3(m[2]) / std::max(1e-6f, scale.z);
+        placed.clear();
+        glm::vec3 low(1e30f), high(-1e30f);
+        for (const Vertex& v : mesh.vertices) {
+            BatchVertex b;
+            b.position = glm::vec3(m * glm::vec4(v.position, 1.0f));
+            b.normal = normalMat * v.normal;
+            b.localPos = v.position * scale;
+            b.localNormal = v.normal;
+            b.axisX = ax, b.axisY = ay, b.axisZ = az;
+            b.color = item.color;
+            low = glm::min(low, b.position), high = glm::max(high, b.position);
+            placed.push_back(b);
+        }
+        const glm::vec3 centre = 0.5f * (low + high);
+        const GroupKey key{item.material, item.emission, item.mesh != MeshKind::Plane,
+                           static_cast<int>(std::floor(centre.x / kCellMetres)), static_cast<int>(std::floor(centre.z / kCellMetres))};
+        size_t g = std::find(keys.begin(), keys.end(), key) - keys.begin();
+        if (g == keys.size()) {
+            keys.push_back(key);
+            lo.push_back(low), hi.push_back(high);
+            BatchGroup group;
+            group.material = item.material;
+            group.emission = item.emission;
+            group.cull = key.cull;
+            groups_.push_back(std::move(group));
+        }
+        BatchGroup& group = groups_[g];
+        lo[g] = glm::min(lo[g], low), hi[g] = glm::max(hi[g], high);
+        const auto base = static_cast<uint32_t>(group.vertices.size());
+        group.vertices.insert(group.vertices.end(), placed.begin(), placed.end());
+        // A mirrored shape's triangles wind the other way round once in the world.
+        const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            group.indices.push_back(base + mesh.indices[t]);
+            group.indices.push_back(base + mesh.indices[t + (mirrored ? 2 : 1)]);
+            group.indices.push_back(base + mesh.indices[t + (mirrored ? 1 : 2)]);
+        }
+    }
+    for (size_t g = 0; g < groups_.size(); ++g) groups_[g].bounds = {0.5f * (lo[g] + hi[g]), 0.5f * (hi[g] - lo[g])};
+}
+
+}  // namespace desktop
