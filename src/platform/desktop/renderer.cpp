@@ -44,8 +44,8 @@ Renderer::~Renderer() { Release(); }
 
 // ---------------------------------------------------------------- resources
 
-bool Renderer::BuildLit(LitProgram& p, int lights, bool merged, std::string& error) {
-    const std::string vertex = shaders::SurfaceVertex(merged), fragment = shaders::LitFragment(lights);
+bool Renderer::BuildLit(LitProgram& p, int lights, int shadows, bool merged, std::string& error) {
+    const std::string vertex = shaders::SurfaceVertex(merged), fragment = shaders::LitFragment(lights, shadows);
     p.id = BuildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!p.id) return false;
     p.viewProj = Uniform(p.id, "uViewProj");
@@ -76,8 +76,10 @@ bool Renderer::BuildLit(LitProgram& p, int lights, bool merged, std::string& err
 }
 
 bool Renderer::Init(std::string& error) {
-    for (int n = 0; n <= kLightsPerDraw; ++n)
-        if (!BuildLit(lit_[n], n, false, error) || !BuildLit(litMerged_[n], n, true, error)) return false;
+    for (int shadows = 0; shadows < 3; ++shadows)
+        for (int n = 0; n <= kLightsPerDraw; ++n)
+            if (!BuildLit(lit_[shadows][n], n, shadows, false, error) || !BuildLit(litMerged_[shadows][n], n, shadows, true, error))
+                return false;
     const std::string glow = shaders::GlowFragment();
     const std::string surface = shaders::SurfaceVertex(false);
     if (!(glow_ = BuildProgram(surface.c_str(), glow.c_str(), error))) return false;
@@ -288,8 +290,11 @@ void Renderer::Release() {
         }
         list->clear();
     }
-    for (LitProgram& p : lit_) glDeleteProgram(p.id);
-    for (LitProgram& p : litMerged_) glDeleteProgram(p.id);
+    for (int shadows = 0; shadows < 3; ++shadows)
+        for (int n = 0; n <= kLightsPerDraw; ++n) {
+            glDeleteProgram(lit_[shadows][n].id);
+            glDeleteProgram(litMerged_[shadows][n].id);
+        }
     for (unsigned p : {glow_, depthOnly_, post_, postSmooth_}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_);
     glDeleteTextures(1, &colours_);
@@ -523,10 +528,11 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
     glActiveTexture(GL_TEXTURE0);
     const glm::mat4 shadowMats[2] = {shadows_[0].viewProj, shadows_[1].viewProj};
 
+    const int shadowMaps = parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0;
     bool used[2][kLightsPerDraw + 1] = {};
     for (const Solid& s : solids_) {
         const bool merged = s.group >= 0;
-        const LitProgram& p = (merged ? litMerged_ : lit_)[s.lightCount];
+        const LitProgram& p = (merged ? litMerged_ : lit_)[shadowMaps][s.lightCount];
         glUseProgram(p.id);
         if (!used[merged][s.lightCount]) {  // what stays the same all frame, once per shader
             used[merged][s.lightCount] = true;

@@ -97,14 +97,16 @@ private:
     Bounds BoundsFor(const DrawItem& item) const;
     Mesh Upload(const MeshData& data);
     void UploadGroups();  // the merged meshes of batch_, after it has built them anew
-    bool BuildLit(LitProgram& p, int lights, bool merged, std::string& error);
+    bool BuildLit(LitProgram& p, int lights, int shadows, bool merged, std::string& error);
     void ChooseLightsFor(Solid& s, int lightsPerDraw) const;
     void Release();
 
     Mesh meshes_[static_cast<int>(MeshKind::Count)];
     std::vector<Mesh> propMeshes_;  // the prop kit's parts by id, uploaded at start
-    LitProgram lit_[kLightsPerDraw + 1];
-    LitProgram litMerged_[kLightsPerDraw + 1];  // the same for the merged groups
+    // By the number of shadow maps looked up (as the quality draws them), then of lights; the same
+    // for the merged groups.
+    LitProgram lit_[3][kLightsPerDraw + 1];
+    LitProgram litMerged_[3][kLightsPerDraw + 1];
     StaticBatch batch_;
     std::vector<Mesh> groupMeshes_;
     unsigned glow_ = 0, depthOnly_ = 0, post_ = 0, postSmooth_ = 0, empty_ = 0;

@@ -55,14 +55,15 @@ uniform vec4 uLightKind[LIGHTS];   // cone 0/1, torch core 0/1, falloff rate (0 
 #endif
 out vec4 fragColor;
 
-float ShadowAt(float slot, vec3 p, vec3 n, float dist) {
-    if (slot < -0.5) return 1.0;
+// How much of a shadow map's light reaches p. Looked up once per pixel and map (SHADOWS of them,
+// as the quality draws), not per light: on a software renderer a lookup costs more than a light.
+vec3 ShadowCoord(mat4 m, vec3 p, vec3 n, float dist) {
     // pushed off the surface a little, more far away where a shadow texel covers more
-    vec4 s = (slot < 0.5 ? uShadowMat[0] : uShadowMat[1]) * vec4(p + n * (0.01 + 0.004 * dist), 1.0);
-    if (s.w <= 0.0) return 1.0;
-    vec3 c = s.xyz / s.w * 0.5 + 0.5;
-    if (c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
-    return slot < 0.5 ? texture(uShadow0, c) : texture(uShadow1, c);
+    vec4 s = m * vec4(p + n * (0.01 + 0.004 * dist), 1.0);
+    vec3 c = s.xyz / max(s.w, 1e-6) * 0.5 + 0.5;
+    // outside the map's view: lit (a depth of 0 always passes the comparison)
+    bool outside = s.w <= 0.0 || c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0;
+    return outside ? vec3(0.5, 0.5, 0.0) : c;
 }
 
 void main() {
@@ -71,6 +72,13 @@ void main() {
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
+    float shadow0 = 1.0, shadow1 = 1.0;
+#if SHADOWS > 0
+    shadow0 = textureLod(uShadow0, ShadowCoord(uShadowMat[0], vWorld, n, dist), 0.0);
+#endif
+#if SHADOWS > 1
+    shadow1 = textureLod(uShadow1, ShadowCoord(uShadowMat[1], vWorld, n, dist), 0.0);
+#endif
 
     vec3 albedo = vColor;
     float shine = 0.1;
@@ -110,12 +118,11 @@ void main() {
         float beam = cone * mix(1.0, (1.0 + 1.5 * smoothstep(uLightColor[i].w, 1.0, c)) * 2.5, kind.y);
         atten *= mix(1.0, beam, kind.x);
         float diff = max(dot(n, l), 0.0);
-        if (atten * diff <= 0.0) continue;
-        atten *= ShadowAt(kind.w, vWorld, normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0), dist);
+        atten *= kind.w < -0.5 ? 1.0 : kind.w < 0.5 ? shadow0 : shadow1;
         float h = max(dot(n, normalize(l + v)), 0.0);
         float h4 = h * h; h4 *= h4;
         float h8 = h4 * h4;
-        float spec = h8 * h8 * h8 * h4 * specScale;  // h^28
+        float spec = h8 * h8 * h8 * h4 * specScale * float(diff > 0.0);  // h^28, on the lit side
         lit += uLightColor[i].rgb * atten * (diff * albedo + spec);
     }
 #endif
@@ -247,8 +254,9 @@ void main() {
 
 std::string SurfaceVertex(bool batched) { return std::string(kVersion) + (batched ? "#define BATCHED 1\n" : "") + kSurfaceVertexBody; }
 
-std::string LitFragment(int lights) {
-    return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n" + kFinish + kFog + kLitBody;
+std::string LitFragment(int lights, int shadows) {
+    return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" +
+           kFinish + kFog + kLitBody;
 }
 
 std::string GlowFragment() { return std::string(kVersion) + kFinish + kFog + kGlowBody; }
