@@ -84,9 +84,11 @@ bool Renderer::Init(std::string& error) {
     const std::string surface = shaders::SurfaceVertex(false);
     if (!(glow_ = BuildProgram(surface.c_str(), glow.c_str(), error))) return false;
     if (!(depthOnly_ = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, error))) return false;
-    const std::string post = shaders::PostFragment(false), postSmooth = shaders::PostFragment(true);
-    if (!(post_ = BuildProgram(shaders::kPostVertex, post.c_str(), error))) return false;
-    if (!(postSmooth_ = BuildProgram(shaders::kPostVertex, postSmooth.c_str(), error))) return false;
+    for (int smooth = 0; smooth < 2; ++smooth)
+        for (int curve = 0; curve < 2; ++curve) {
+            const std::string post = shaders::PostFragment(smooth, curve);
+            if (!(post_[smooth][curve] = BuildProgram(shaders::kPostVertex, post.c_str(), error))) return false;
+        }
     glUseProgram(0);
     glGenVertexArrays(1, &empty_);
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) meshes_[k] = Upload(BuildMesh(static_cast<MeshKind>(k)));
@@ -295,7 +297,7 @@ void Renderer::Release() {
             glDeleteProgram(lit_[shadows][n].id);
             glDeleteProgram(litMerged_[shadows][n].id);
         }
-    for (unsigned p : {glow_, depthOnly_, post_, postSmooth_}) glDeleteProgram(p);
+    for (unsigned p : {glow_, depthOnly_, post_[0][0], post_[0][1], post_[1][0], post_[1][1]}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_);
     glDeleteTextures(1, &colours_);
     glDeleteTextures(1, &reliefs_);
@@ -635,12 +637,14 @@ void Renderer::GlowPass(const FrameView& view, const glm::mat4& viewProj, float 
 void Renderer::PostPass(int width, int height, const QualityParts& parts, const glm::vec3& fogColor) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    const unsigned program = parts.edgeSmoothing ? postSmooth_ : post_;
+    const float exponent = BrightnessExponent(brightness_);
+    const unsigned program = post_[parts.edgeSmoothing][std::fabs(exponent - 1.0f) > 1e-3f];
     glUseProgram(program);
     glUniform1i(Uniform(program, "uScene"), 0);
     glUniform2f(Uniform(program, "uTexel"), 1.0f / static_cast<float>(target_.width), 1.0f / static_cast<float>(target_.height));
-    glUniform3fv(Uniform(program, "uFogColor"), 1, glm::value_ptr(fogColor));
-    glUniform1f(Uniform(program, "uBrightnessExponent"), BrightnessExponent(brightness_));
+    const glm::vec3 sky = shaders::FinishedColour(fogColor);
+    glUniform3fv(Uniform(program, "uSky"), 1, glm::value_ptr(sky));
+    glUniform1f(Uniform(program, "uBrightnessExponent"), exponent);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target_.colour);
     glBindVertexArray(empty_);

@@ -109,7 +109,8 @@ private:
     LitProgram litMerged_[3][kLightsPerDraw + 1];
     StaticBatch batch_;
     std::vector<Mesh> groupMeshes_;
-    unsigned glow_ = 0, depthOnly_ = 0, post_ = 0, postSmooth_ = 0, empty_ = 0;
+    unsigned glow_ = 0, depthOnly_ = 0, empty_ = 0;
+    unsigned post_[2][2] = {};  // by edge smoothing, then the brightness curve
     unsigned colours_ = 0, reliefs_ = 0;  // the material pictures, one layer each
     std::vector<float> tilePerMetre_;     // per material
     int MaterialLayer(std::string_view material) const;  // -1: plain colour

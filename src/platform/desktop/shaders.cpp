@@ -9,7 +9,8 @@ const char* const kVersion = "#version 330 core\n";
 
 // How the light of a pixel is shown: a film-like response, then display gamma (1 / 2.2) from
 // square roots, within one level of 255 of the power curve. Every pass that writes the picture
-// finishes its colour with this, the empty sky (the fog at its thickest) included.
+// finishes its colour with this; the empty sky (the fog at its thickest) is finished once a frame
+// by FinishedColour, its copy in C++.
 const char* const kFinish = R"(
 vec3 Finish(vec3 c) {
     c = max(c, vec3(0.0));
@@ -162,20 +163,18 @@ const char* const kPostBody = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one pixel of the scene picture
-uniform vec3 uFogColor;
+uniform vec3 uSky;  // the fog at its thickest, finished, as the sky shows it
 uniform float uBrightnessExponent;  // the player's brightness: below 1 lifts the dark parts
 out vec4 fragColor;
 
-vec3 gSky;  // the fog at its thickest, as the sky shows it
 // A pixel of the picture, the sky where nothing was drawn: the smoothing blends what is shown.
 vec3 At(vec2 uv) {
     vec4 s = texture(uScene, uv);
-    return s.rgb + (1.0 - s.a) * gSky;
+    return s.rgb + (1.0 - s.a) * uSky;
 }
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-    gSky = Finish(uFogColor);
     vec3 col = At(vUv);
 #ifdef SMOOTH_EDGES
     // Where the corners around a pixel differ in brightness, blend along the edge they make.
@@ -198,7 +197,9 @@ void main() {
     vec2 p = vUv - 0.5;
     float r2 = dot(p, p) * 1.69;
     col *= 1.0 - 0.55 * r2 * (0.7 + 0.3 * r2);  // about r^2.6 over the screen
+#ifdef BRIGHTNESS
     col = pow(clamp(col, 0.0, 1.0), vec3(uBrightnessExponent));
+#endif
     fragColor = vec4(col, 1.0);
 }
 )";
@@ -281,8 +282,15 @@ void main() {
 }
 )";
 
-std::string PostFragment(bool smoothEdges) {
-    return std::string(kVersion) + (smoothEdges ? "#define SMOOTH_EDGES 1\n" : "") + kFinish + kPostBody;
+std::string PostFragment(bool smoothEdges, bool brightness) {
+    return std::string(kVersion) + (smoothEdges ? "#define SMOOTH_EDGES 1\n" : "") + (brightness ? "#define BRIGHTNESS 1\n" : "") + kPostBody;
+}
+
+glm::vec3 FinishedColour(glm::vec3 c) {
+    c = glm::max(c, glm::vec3(0.0f));
+    c = c / (1.0f + c * 0.8f);
+    const glm::vec3 s1 = glm::sqrt(c), s2 = glm::sqrt(s1), s3 = glm::sqrt(s2);
+    return 0.948321f * s1 + 0.135810f * s2 - 0.025303f * s3 - 0.061687f * c;
 }
 
 }  // namespace desktop::shaders

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include <glm/glm.hpp>
+
 namespace desktop::shaders {
 
 // The lit surfaces' vertex shader (shared by the glow pass); `batched` for the merged meshes of
@@ -16,9 +18,11 @@ std::string GlowFragment();
 // Depth alone, for the shadow maps.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
-// The last pass over the whole window: tone curve, corners, gamma; with `smoothEdges` the
-// post-process edge smoothing too.
+// The last pass over the whole window: the sky, corners; with `smoothEdges` the post-process edge
+// smoothing too, with `brightness` the player's brightness curve (left out at the default).
 extern const char* const kPostVertex;
-std::string PostFragment(bool smoothEdges);
+std::string PostFragment(bool smoothEdges, bool brightness);
+// The lit shaders' tone curve and gamma, for a colour finished once on the CPU (the sky's).
+glm::vec3 FinishedColour(glm::vec3 c);
 
 }  // namespace desktop::shaders
