@@ -99,21 +99,33 @@ bool Renderer::Init(std::string& error) {
     return true;
 }
 
-Renderer::Mesh Renderer::Upload(const MeshData& data) {
+// A mesh's buffers filled and its vertex array left bound, for the caller to describe its vertices.
+Renderer::Mesh Renderer::Buffers(const void* vertices, size_t vertexBytes, const std::vector<uint32_t>& indices) {
     Mesh m;
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
     glGenBuffers(1, &m.ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    m.count = static_cast<int>(indices.size());
+    return m;
+}
+
+void Renderer::Free(Mesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    glDeleteVertexArrays(1, &m.vao);
+}
+
+Renderer::Mesh Renderer::Upload(const MeshData& data) {
+    Mesh m = Buffers(data.vertices.data(), data.vertices.size() * sizeof(Vertex), data.indices);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    m.count = static_cast<int>(data.indices.size());
     glBindVertexArray(0);
     if (!data.vertices.empty()) {
         glm::vec3 lo(1e30f), hi(-1e30f);
@@ -125,22 +137,10 @@ Renderer::Mesh Renderer::Upload(const MeshData& data) {
 
 // A merged group: the lit shader's per-shape values ride along with each vertex.
 void Renderer::UploadGroups() {
-    for (Mesh& m : groupMeshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    for (Mesh& m : groupMeshes_) Free(m);
     groupMeshes_.clear();
     for (const BatchGroup& g : batch_.groups()) {
-        Mesh m;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(BatchVertex)), g.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)), g.indices.data(), GL_STATIC_DRAW);
+        Mesh m = Buffers(g.vertices.data(), g.vertices.size() * sizeof(BatchVertex), g.indices);
         const size_t offsets[] = {offsetof(BatchVertex, position), offsetof(BatchVertex, normal), offsetof(BatchVertex, localPos),
                                   offsetof(BatchVertex, localNormal), offsetof(BatchVertex, axisX), offsetof(BatchVertex, axisY),
                                   offsetof(BatchVertex, axisZ), offsetof(BatchVertex, color)};
@@ -148,7 +148,6 @@ void Renderer::UploadGroups() {
             glEnableVertexAttribArray(a);
             glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsets[a]));
         }
-        m.count = static_cast<int>(g.indices.size());
         glBindVertexArray(0);
         groupMeshes_.push_back(m);
     }
@@ -279,17 +278,9 @@ bool Renderer::MakeShadow(Shadow& s, int size) {
 
 void Renderer::Release() {
     if (!ready_) return;
-    for (Mesh& m : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    for (Mesh& m : meshes_) Free(m);
     for (std::vector<Mesh>* list : {&propMeshes_, &groupMeshes_}) {
-        for (Mesh& m : *list) {
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ebo);
-            glDeleteVertexArrays(1, &m.vao);
-        }
+        for (Mesh& m : *list) Free(m);
         list->clear();
     }
     for (int shadows = 0; shadows < 3; ++shadows)

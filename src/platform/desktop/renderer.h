@@ -95,6 +95,8 @@ private:
     void LoadMaterials();
     const Mesh& MeshFor(const DrawItem& item) const;
     Bounds BoundsFor(const DrawItem& item) const;
+    Mesh Buffers(const void* vertices, size_t vertexBytes, const std::vector<uint32_t>& indices);
+    void Free(Mesh& m);
     Mesh Upload(const MeshData& data);
     void UploadGroups();  // the merged meshes of batch_, after it has built them anew
     bool BuildLit(LitProgram& p, int lights, int shadows, bool merged, std::string& error);
