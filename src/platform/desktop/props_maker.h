@@ -41,6 +41,7 @@ struct Kind {
 
 std::span<const Kind> HouseKinds();    // furniture, doors, windows, lamps
 std::span<const Kind> OutsideKinds();  // graves, trees, fences, rocks, the well and the fire
+std::span<const Kind> ItemKinds();     // what the player picks up: the torch, the axe, the key, toys
 
 // Colours of the kit's surfaces, as the tint of their material.
 inline constexpr glm::vec3 kOak{0.34f, 0.22f, 0.13f};
