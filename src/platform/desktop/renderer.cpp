@@ -363,6 +363,13 @@ void Renderer::Warm(int width, int height, Quality quality) {
     view.items.emplace_back(MeshKind::Plane, glm::translate(glm::mat4(1.0f), glm::vec3(0, -1, 3)), glm::vec3(0.5f), glm::vec3(0.0f), false);
     if (!propMeshes_.empty()) view.items.emplace_back(MeshKind::Box, ahead, glm::vec3(0.5f), glm::vec3(0.0f), false, 0, kMaterialNames[1]);
     view.items.emplace_back(MeshKind::Box, ahead, glm::vec3(0.0f), glm::vec3(0.5f), true);
+    // Two that stay put, merged as a scene's walls and furniture are (the others are drawn alone).
+    static const int still = 0;
+    view.items.emplace_back(MeshKind::Box, glm::translate(ahead, glm::vec3(1, 0, 0)), glm::vec3(0.6f), glm::vec3(0.0f), false, -1,
+                            kMaterialNames[0]);
+    view.items.back().owner = &still;
+    view.items.emplace_back(MeshKind::Plane, glm::translate(ahead, glm::vec3(-1, -1, 0)), glm::vec3(0.5f), glm::vec3(0.0f), false);
+    view.items.back().owner = &still;
     // The torch, a scene spot that casts shadows, then point lights: each number of lights a shape
     // can be lit by.
     LightItem torch;
@@ -377,14 +384,17 @@ void Renderer::Warm(int width, int height, Quality quality) {
     point.position = glm::vec3(0, 1, 2);
     const LightItem all[kLightsPerDraw] = {torch, spot, point, point};
     const Quality order[] = {Quality::Low, Quality::Medium, Quality::High, quality};
+    const float brightness = brightness_;
     for (int i = 0; i < 4; ++i) {
         const Quality q = order[i];
         if (i < 3 && q == quality) continue;  // the chosen one last, so its target is the one kept
         for (int n = 0; n <= kLightsPerDraw; ++n) {
             view.lights.assign(all, all + n);
+            brightness_ = n == 0 ? brightness + 0.5f : brightness;  // the last pass with and without its curve
             Draw(view, width, height, 0.0f, q);
         }
     }
+    brightness_ = brightness;
 }
 
 // The lights nearest the eye, when a scene has more than the renderer takes.
