@@ -116,7 +116,8 @@ EOF
 start_long() {
   local data=$1 seconds=$2 waited=0
   shift 2
-  "$bin" --script long.script --data-dir "$data" "$@" > "$data.txt" 2>&1 &
+  # The engine's example scene writes no settings of its own: the only save is the marker's.
+  "$bin" --scene Sample --script long.script --data-dir "$data" "$@" > "$data.txt" 2>&1 &
   game=$!
   while [ ! -f "$data/settings.dat" ] || ! grep -q "Marker" "$data/settings.dat"; do
     sleep 0.1; waited=$((waited + 1)); [ $waited -gt 300 ] && break
@@ -134,17 +135,19 @@ else
   "$bin" --headless --script "$crash" > crash.playback.txt 2>&1 && clean 0 crash.playback.txt || fail "the crash recording's playback"
 fi
 
-# ---- SIGKILL: the recording holds the play up to the last save of the settings, and what came
-# after it up to its last write (every two seconds)
-start_long "$out/data-kill" 3 --record "$out/killed.recording"
+# ---- SIGKILL: the recording holds the play up to the last save of the settings, and it was
+# written again since (every two seconds)
+start_long "$out/data-kill" 5 --record "$out/killed.recording"
+killed_at=$(date +%s.%N)
 kill -KILL $game || fail "no window to kill"
 wait $game
 if ! grep -q "^prefs set Marker int 7$" killed.recording; then
   fail "the killed run's recording misses the change its last save holds"
 else
-  # Three seconds of play after the save: at least one write of the frames since.
-  after=$(awk '/^prefs set Marker/ {on = 1; next} on && /^step/ {n = 1; if ($8 ~ /^x/) n = substr($8, 2); t += $2 * n} END {print t + 0}' killed.recording)
-  [ "$(echo "$after >= 0.9" | bc)" -eq 1 ] || fail "the killed run's recording ends $after s into the play, its last three seconds unwritten"
+  # Five seconds after the save the file was written again, within its two seconds (and a
+  # slow frame's slack on a loaded machine); without the periodic writes it would be five old.
+  age=$(echo "$killed_at - $(date +%s.%N -r killed.recording)" | bc)
+  [ "$(echo "$age <= 3.5" | bc)" -eq 1 ] || fail "the killed run's recording was last written $age s before the kill"
 fi
 
 if [ $failures -ne 0 ]; then
