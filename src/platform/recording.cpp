@@ -156,10 +156,16 @@ void ApplyFrameInput(const RecordedFrame& f, PlayerInput& in) {
     in.sprintHeld = f.sprint;
 }
 
+void AppendStepLine(std::string& out, const RecordedFrame& f, long long count) {
+    out.append("step ").append(ExactNumber(f.dt));
+    for (float v : {f.forward, f.right, f.yaw, f.pitch}) out.append(" ").append(ExactNumber(v));
+    out.append(f.sprint ? " 1" : " 0");
+    if (count != 1) out.append(" x").append(std::to_string(count));
+}
+
 std::string StepLine(const RecordedFrame& f, long long count) {
-    std::string line = "step " + ExactNumber(f.dt) + " " + ExactNumber(f.forward) + " " + ExactNumber(f.right) + " " +
-                       ExactNumber(f.yaw) + " " + ExactNumber(f.pitch) + (f.sprint ? " 1" : " 0");
-    if (count != 1) line += " x" + std::to_string(count);
+    std::string line;
+    AppendStepLine(line, f, count);
     return line;
 }
 
@@ -394,6 +400,11 @@ void PlayRecorder::SettingWritten(std::string_view key) {
 
 std::string PlayRecorder::KeptText() const {
     std::string out;
+    AppendKeptText(out);
+    return out;
+}
+
+void PlayRecorder::AppendKeptText(std::string& out) const {
     // A trimmed segment's start is lost: say so, and it plays as far as it goes.
     for (size_t i = 0; i < segments_.size(); ++i) {
         const Segment& s = segments_[i];
@@ -401,12 +412,14 @@ std::string PlayRecorder::KeptText() const {
             for (const std::string& l : s.opening) out.append(l).push_back('\n');
             if (s.cut) out += "# the first lines after this scene's load were let go: the playback may leave the play here\n";
         } else {
-            out += "# the game loaded " + s.scene + " here\n";
+            out.append("# the game loaded ").append(s.scene).append(" here\n");
         }
         for (const std::string& l : s.lines) out.append(l).push_back('\n');
     }
-    if (run_) out.append(StepLine(*run_, runCount_)).push_back('\n');
-    return out;
+    if (run_) {
+        AppendStepLine(out, *run_, runCount_);
+        out.push_back('\n');
+    }
 }
 
 std::string PlayRecorder::EndLines(Console& console) const {
@@ -494,7 +507,10 @@ void PlayRecorder::Tick(double wallSeconds) {
         WriteOut();
     }
     const int next = 1 - crashIndex_;
-    crashCopy_[next] = "# gloomhold: the last minutes of play before the game stopped\n" + KeptText();
+    // Written over the older copy, whose room is kept: a tick allocates only as the text grows.
+    std::string& copy = crashCopy_[next];
+    copy.assign("# gloomhold: the last minutes of play before the game stopped\n");
+    AppendKeptText(copy);
     crashIndex_ = next;
 }
 

@@ -65,6 +65,7 @@ struct RecordedFrame {
 RecordedFrame FrameOf(float dt, const PlayerInput& input);
 void ApplyFrameInput(const RecordedFrame& f, PlayerInput& input);
 std::string StepLine(const RecordedFrame& f, long long count);
+void AppendStepLine(std::string& out, const RecordedFrame& f, long long count);  // the same onto out
 // The words after "step"; false with a reason when they are not a step.
 bool ParseStep(const std::vector<std::string>& args, RecordedFrame& f, long long& count, std::string& error);
 // Floats written so that reading them back gives the very same float.
@@ -136,6 +137,7 @@ public:
 
     // ---- the kept part, for tests and the crash copy
     std::string KeptText() const;
+    void AppendKeptText(std::string& out) const;  // the same onto out, in the room it has
     size_t keptSegments() const { return segments_.size(); }
     // The bytes a crash writes: the kept part as of the last Tick (rebuilt there; read by the
     // crash handler with no allocation).

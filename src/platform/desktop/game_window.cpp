@@ -283,7 +283,7 @@ int Game::Run() {
     Draw();  // the first picture before any commands
     SDL_GL_SwapWindow(window_);
     // While the splash shows, every shader meets its states once: no scene's first frame waits on it.
-    renderer_.Warm(drawW_, drawH_, StoredQuality(world_.settings()).value_or(Quality::Medium));
+    renderer_.Warm(StoredQuality(world_.settings()).value_or(Quality::Medium));
     while (!quit_) {
         // 1. window, keyboard, mouse, controller and touch events, against the interface as it
         //    stands now (a script's commands may have changed it since the last picture)

@@ -347,8 +347,10 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     PostPass(width, height, parts, view.fogColor);
 }
 
-void Renderer::Warm(int width, int height, Quality quality) {
+void Renderer::Warm(Quality quality) {
     if (!ready_) return;
+    // The variants depend on the states and formats, not on the size: a small picture is enough.
+    constexpr int kWidth = 128, kHeight = 72;
     FrameView view;
     view.camera.position = glm::vec3(0.0f);
     view.camera.forward = glm::vec3(0, 0, 1);
@@ -391,7 +393,7 @@ void Renderer::Warm(int width, int height, Quality quality) {
         for (int n = 0; n <= kLightsPerDraw; ++n) {
             view.lights.assign(all, all + n);
             brightness_ = n == 0 ? brightness + 0.5f : brightness;  // the last pass with and without its curve
-            Draw(view, width, height, 0.0f, q);
+            Draw(view, kWidth, kHeight, 0.0f, q);
         }
     }
     brightness_ = brightness;

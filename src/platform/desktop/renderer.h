@@ -35,10 +35,10 @@ public:
     bool Init(std::string& error);
     // Draws into the window's framebuffer (0), which it leaves bound with the viewport on it.
     void Draw(const FrameView& view, int width, int height, float seconds, Quality quality);
-    // Draws small made-up scenes at every quality, ending with `quality`, into the window's back
-    // buffer (the next Draw covers it): each shader meets each state it will be drawn with, so a
-    // software renderer builds its variants now rather than in a scene's first frame.
-    void Warm(int width, int height, Quality quality);
+    // Draws small made-up scenes at every quality, ending with `quality`, into a corner of the
+    // window's back buffer (the next Draw covers it): each shader meets each state it will be drawn
+    // with, so a software renderer builds its variants now rather than in a scene's first frame.
+    void Warm(Quality quality);
     // The player's brightness (comfort_options.h), applied by the last pass to the 3D picture only.
     void SetBrightness(float brightness) { brightness_ = brightness; }
     // The back buffer as RGB rows, top row first.
