@@ -194,7 +194,7 @@ if args.levels:
 
 
 def frames_script(levels):
-    lines = ["prefs set GraphicsQuality int 1", "ads primary ending closed 0.2", "ads fallback ending closed 0.2", "run 6", "scene",
+    lines = ["prefs set GraphicsQuality int 1", "prefs set Brightness float 1", "ads primary ending closed 0.2", "ads fallback ending closed 0.2", "run 6", "scene",
              f"run {MENU_SECONDS}"]
     for label in levels:
         m, l = int(label[2]) - 1, int(label[5:]) - 1

@@ -13,6 +13,11 @@ public:
     using Listener = void (*)(Args...);
 
     void Listen(Slot slot, Listener listener) { listeners_[static_cast<size_t>(slot)] = listener; }
+    bool Heard() const {
+        for (Listener l : listeners_)
+            if (l) return true;
+        return false;
+    }
     void Announce(Args... args) const {
         for (Listener l : listeners_)
             if (l) l(args...);

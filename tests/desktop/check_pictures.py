@@ -371,7 +371,28 @@ def gallery_props(p):
 LEVELS = {f"level-ch{c}-{n:02d}.png": level_check(f"ch{c}-{n:02d}") for c in (1, 2) for n in range(1, 11)}
 
 
-CHECKS = {"sample.png": sample, "splash.png": splash, "menu.png": menu, "chapters.png": chapters,
+def first_brightness(p):
+    yield "black around the middle", p.mean((0, 0, 400, 720)) < 6 and p.mean((880, 0, 1280, 720)) < 6
+    yield "the symbol is dark but there", 1 < p.mean((600, 180, 680, 280)) < 40
+    yield "the words are under it", p.share((440, 385, 840, 420), bright) > 0.03
+    yield "the confirm button is at the bottom", p.share((490, 590, 790, 656), plate) > 0.3
+
+
+def options(p):
+    yield "the title is red at the top", p.share((520, 50, 760, 95), red) > 0.08
+    yield "each row has its two arrows", all(p.share((680, 130 + 58 * i, 740, 178 + 58 * i), plate) > 0.3 for i in range(7))
+    yield "the rows' names are on the left", p.share((250, 140, 650, 520), bright) > 0.01
+    yield "no banner covers it", p.mean((0, 0, 300, 250)) < 60
+
+
+def options_controls(p):
+    yield "the keyboard's bindings in a column", all(p.share((380, 172 + 54 * i, 600, 214 + 54 * i), plate) > 0.3 for i in range(7))
+    yield "the controller's beside them", all(p.share((910, 172 + 54 * i, 1130, 214 + 54 * i), plate) > 0.3 for i in range(5))
+    yield "what changed is said at the bottom", p.share((440, 625, 840, 655), lambda r, g, b: r + g + b > 300) > 0.02
+
+
+CHECKS = {"first-brightness.png": first_brightness, "options.png": options, "options-controls.png": options_controls,
+          "sample.png": sample, "splash.png": splash, "menu.png": menu, "chapters.png": chapters,
           "levels.png": levels, "ad.png": ad, "torch.png": torch,
           "pause.png": pause,
           "cutscene.png": cutscene, "complete.png": complete,

@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HighlightCase{"Pause", "prefs set CurrentMode int 0\nprefs set CurrentLevel int 5\nload Gameplay\nframes 1\n"
                                "press /MainCanvas/PauseButton\nframes 1",
-                      {"ResumeButton", "RestartButton", "HomeButton"}},
+                      {"ResumeButton", "RestartButton", "HomeButton", "OptionsButton"}},
         HighlightCase{"Completion", "prefs set CurrentMode int 0\nprefs set CurrentLevel int 5\nload Gameplay\nframes 1\n"
                                     "call GameManager.LevelCompleted\nrun 3.1\nads finish closed\nframes 1",
                       {"TwoXButton", "HomeButton", "RestartButton", "NextButton"}},

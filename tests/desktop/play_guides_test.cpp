@@ -46,6 +46,10 @@ TEST(ActionPrompt, NamesTheButtonOfTheDeviceInUseAndTheLookedAtThingsWords) {
     EXPECT_EQ(PromptText("Take the axe", InputDevice::Controller, false), "A  Take the axe");
     EXPECT_EQ(PromptText("Take the axe", InputDevice::Touch, false), "Take the axe");
     EXPECT_EQ(PromptText("Open the door", InputDevice::KeyboardMouse, true), "F  Open the door");
+    // Rebound, the prompt names the player's own key and button.
+    const PromptKeys rebound{"Q", "G", "Y", "B"};
+    EXPECT_EQ(PromptText("Take the axe", InputDevice::KeyboardMouse, false, rebound), "Q  Take the axe");
+    EXPECT_EQ(PromptText("Open the door", InputDevice::Controller, true, rebound), "B  Open the door");
     EXPECT_EQ(PromptText("Open the door", InputDevice::Controller, true), "X  Open the door");
 
     engine::World w;

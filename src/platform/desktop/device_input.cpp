@@ -64,15 +64,25 @@ void DeviceInput::Handle(const SDL_Event& e, glm::vec2 windowToDrawable, glm::ve
 }
 
 void DeviceInput::Key(SDL_Keycode key, bool down) {
+    const KeyControl control = bindings_.KeyFor(SDL_GetKeyName(key));
     if (!down) {
-        if (key == SDLK_e || key == SDLK_f || key == SDLK_RETURN || key == SDLK_ESCAPE) router_.Release();
+        if (control == KeyControl::Action || control == KeyControl::Door || control == KeyControl::Pause || key == SDLK_RETURN ||
+            key == SDLK_ESCAPE)
+            router_.Release();
         return;
     }
+    switch (control) {
+        case KeyControl::Action: return router_.Use(kActionControl);
+        case KeyControl::Door: return router_.Use(kDoorControl);
+        case KeyControl::Pause: return router_.Escape();
+        default: break;
+    }
     switch (key) {
-        case SDLK_ESCAPE: router_.Escape(); break;
+        // Escape leaves a screen whatever pauses: outside play it goes back.
+        case SDLK_ESCAPE:
+            if (!router_.InPlay()) router_.Escape();
+            break;
         case SDLK_TAB: router_.TogglePointer(); break;
-        case SDLK_e: router_.Use(kActionControl); break;
-        case SDLK_f: router_.Use(kDoorControl); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: router_.Confirm(); break;
         // In play the arrows walk (read with the keyboard's state); outside it they move the highlight.
@@ -89,11 +99,15 @@ void DeviceInput::ControllerButton(Uint8 button, bool down) {
         router_.Release();
         return;
     }
+    const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    switch (bindings_.ButtonFor(name ? name : "")) {
+        case PadControl::Action: return router_.Primary();
+        case PadControl::Door: return router_.Use(kDoorControl);
+        case PadControl::Back: return router_.Escape();
+        case PadControl::Pause: return router_.Start();
+        default: break;
+    }
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: router_.Primary(); break;
-        case SDL_CONTROLLER_BUTTON_X: router_.Use(kDoorControl); break;
-        case SDL_CONTROLLER_BUTTON_B: router_.Escape(); break;
-        case SDL_CONTROLLER_BUTTON_START: router_.Start(); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: router_.MoveHighlight(-1, 0); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: router_.MoveHighlight(1, 0); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: router_.MoveHighlight(0, -1); break;
@@ -102,15 +116,21 @@ void DeviceInput::ControllerButton(Uint8 button, bool down) {
     }
 }
 
+bool DeviceInput::Held(KeyControl c, const Uint8* keys) const {
+    const SDL_Scancode code = SDL_GetScancodeFromKey(SDL_GetKeyFromName(bindings_.Key(c).c_str()));
+    return code != SDL_SCANCODE_UNKNOWN && keys[code];
+}
+
+// The arrows walk too, whatever is bound.
 Hands DeviceInput::Read(bool typing) const {
     Hands h = ReadController();
     if (typing) return h;
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    h.forward += (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
-    h.forward -= (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
-    h.right += (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) ? 1.0f : 0.0f;
-    h.right -= (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) ? 1.0f : 0.0f;
-    h.sprint = h.sprint || keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+    h.forward += (Held(KeyControl::Forward, keys) || keys[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
+    h.forward -= (Held(KeyControl::Back, keys) || keys[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
+    h.right += (Held(KeyControl::Right, keys) || keys[SDL_SCANCODE_RIGHT]) ? 1.0f : 0.0f;
+    h.right -= (Held(KeyControl::Left, keys) || keys[SDL_SCANCODE_LEFT]) ? 1.0f : 0.0f;
+    h.sprint = h.sprint || Held(KeyControl::Sprint, keys);
     return h;
 }
 
@@ -124,7 +144,9 @@ Hands DeviceInput::ReadController() const {
     h.right = axis(SDL_CONTROLLER_AXIS_LEFTX);
     h.forward = -axis(SDL_CONTROLLER_AXIS_LEFTY);
     h.lookStick = {axis(SDL_CONTROLLER_AXIS_RIGHTX), axis(SDL_CONTROLLER_AXIS_RIGHTY)};
-    h.sprint = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_LEFTSTICK) || axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
+    const SDL_GameControllerButton sprint = SDL_GameControllerGetButtonFromString(bindings_.Button(PadControl::Sprint).c_str());
+    h.sprint = (sprint != SDL_CONTROLLER_BUTTON_INVALID && SDL_GameControllerGetButton(pad_, sprint)) ||
+               axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
     return h;
 }
 

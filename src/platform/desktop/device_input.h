@@ -1,9 +1,11 @@
 // The player's devices as SDL gives them: keyboard, mouse, game controller and touch events turned
 // into the input router's calls, and the walking keys and the controller's sticks read once a
-// frame. What a key or button means is the router's business; this only knows which key it is.
+// frame. What a key or button means is the router's business; this only knows which key it is and
+// which control the player bound it to (control_bindings.h, names as SDL gives them).
 #pragma once
 #include <SDL.h>
 
+#include "desktop/control_bindings.h"
 #include "desktop/input_router.h"
 
 namespace desktop {
@@ -12,7 +14,7 @@ class DeviceInput {
 public:
     static constexpr float kStickDeadZone = 0.2f;
 
-    explicit DeviceInput(InputRouter& router) : router_(router) {}
+    DeviceInput(InputRouter& router, const ControlBindings& bindings) : router_(router), bindings_(bindings) {}
     DeviceInput(const DeviceInput&) = delete;
     DeviceInput& operator=(const DeviceInput&) = delete;
     ~DeviceInput() { Close(); }
@@ -35,7 +37,10 @@ private:
     void Key(SDL_Keycode key, bool down);
     void ControllerButton(Uint8 button, bool down);
 
+    bool Held(KeyControl c, const Uint8* keys) const;
+
     InputRouter& router_;
+    const ControlBindings& bindings_;
     SDL_GameController* pad_ = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // The window and the frame loop: opening SDL and OpenGL, the window's own events (quit, minimise,
-// focus, full screen, the options window), the script words, the picture and the sound. The
+// focus, full screen, the options screen's keys), the script words, the picture and the sound. The
 // player's controls are the input router's (input_router.h), fed by device_input.
 #define GL_GLEXT_PROTOTYPES 1
 #include "desktop/game_window.h"
@@ -22,11 +22,13 @@
 #include "desktop/ad_overlay.h"
 #include "desktop/audio.h"
 #include "desktop/comfort_options.h"
+#include "desktop/control_bindings.h"
 #include "desktop/device_input.h"
 #include "desktop/frame_view.h"
 #include "desktop/gallery.h"
 #include "desktop/graphics_quality.h"
 #include "desktop/input_router.h"
+#include "desktop/options_screen.h"
 #include "desktop/png.h"
 #include "desktop/renderer.h"
 #include "desktop/script_pacer.h"
@@ -35,6 +37,7 @@
 #include "desktop/ui_draw.h"
 #include "desktop/ui_layout.h"
 #include "log.h"
+#include "options_opener.h"
 #include "recording.h"
 #include "settings_store.h"
 #include "world.h"
@@ -52,6 +55,16 @@ constexpr float kMaxFrameSeconds = 0.1f;
 // next frame): their times repeat, so a recording folds runs of them into one line.
 constexpr double kFrameTick = 1.0 / 240.0;
 
+// A menu's OPTIONS button, announced by the engine; the frame loop opens the screen.
+bool optionsAsked = false;
+const engine::OptionsAnnouncement::Filler optionsListener{engine::OptionsAsked(), engine::OptionsSlot::Window,
+                                                          [] { optionsAsked = true; }};
+
+bool KnownKey(std::string_view name) { return SDL_GetKeyFromName(std::string(name).c_str()) != SDLK_UNKNOWN; }
+bool KnownButton(std::string_view name) {
+    return SDL_GameControllerGetButtonFromString(std::string(name).c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+}
+
 // A whole console word as a finite number.
 bool ParseNumber(const std::string& word, float& out) {
     char* end = nullptr;
@@ -62,7 +75,7 @@ bool ParseNumber(const std::string& word, float& out) {
 class Game {
 public:
     Game(engine::World& world, engine::Console& console, const WindowOptions& options)
-        : world_(world), console_(console), options_(options), router_(world, ads_), devices_(router_) {}
+        : world_(world), console_(console), options_(options), router_(world, ads_), devices_(router_, bindings_) {}
     ~Game() { Shutdown(); }
 
     bool Open();
@@ -85,7 +98,9 @@ private:
     float PersonFrameTime(float realSeconds);
     void ToggleFullscreen();
     glm::vec2 WindowToDrawable() const;
-    bool Typing() const { return imgui_ && ImGui::GetIO().WantCaptureKeyboard && optionsOpen_; }
+    void OpenOptions(OptionsScreen::Page page, bool firstStart = false);
+    bool OptionsKey(const SDL_Event& e);
+    std::vector<std::string> OptionValues() const;
 
     engine::World& world_;
     engine::Console& console_;
@@ -106,6 +121,7 @@ private:
     AdView adView_;
     Rect adClose_;
     InputRouter router_;
+    ControlBindings bindings_{KnownKey, KnownButton};
     DeviceInput devices_;
 
     std::vector<UiItem> items_;  // as last laid out; pointers valid until the world runs again
@@ -114,14 +130,16 @@ private:
     FrameView frameView_;    // the picture's gathered state, kept for the room of its lists
     std::vector<BannerStrip> banners_;
     std::string prompt_;  // the action prompt, kept for its room
+    PromptKeys promptKeys_;  // the bound keys it names
     int drawW_ = 1280, drawH_ = 720;
 
     bool quit_ = false;
     bool minimised_ = false;
     bool pausedByWindow_ = false;
-    bool optionsOpen_ = false;
     std::unique_ptr<engine::PlayRecorder> recorder_;
     double frameCarry_ = 0;  // real time not yet handed to the world
+    bool brightnessAsked_ = false;  // the first start's brightness screen has been shown
+    std::vector<std::string> optionValues_;  // the options' stored values before an event
 };
 
 // ---------------------------------------------------------------- opening and closing
@@ -316,13 +334,29 @@ int Game::Run() {
         if (recorded) {
             engine::ApplyFrameInput(*recorded, world_.input());
         } else if (!pacer_) {
-            router_.Feed(devices_.Read(Typing()), dt);
+            router_.Feed(devices_.Read(false), dt);
         } else if (scripted_.SticksInUse()) {
             scripted_.SticksRead();
             router_.Feed(devices_.ReadController(), dt);
         }
         if (runFrame) world_.RunFrame(dt);
         recorder_->Tick(static_cast<double>(SDL_GetPerformanceCounter()) / ticks);
+        bindings_.Refresh(world_.settings(), world_.log());
+        if (optionsAsked) {
+            optionsAsked = false;
+            OpenOptions(OptionsScreen::Page::General);
+        }
+        // The first start asks for the brightness once the splash is over.
+        if (!brightnessAsked_ && !world_.settings().HasKey(kBrightnessKey) && !world_.sceneName().empty() &&
+            world_.sceneName() != "Splash" && !adView_.showing) {
+            brightnessAsked_ = true;
+            OpenOptions(OptionsScreen::Page::Brightness, true);
+        }
+        // A page changed under the highlight: the new page's first button takes it.
+        if (OptionsScreen* screen = OptionsScreen::Find(world_); screen && !router_.highlight()) {
+            Layout();
+            router_.Highlight(screen->FirstButton());
+        }
         ads_.Update(world_.realTime());
         adView_ = ads_.View(world_.realTime());
         if (world_.quitRequested() || console_.quitRequested()) quit_ = true;
@@ -350,7 +384,7 @@ void Game::Layout() {
 
 // The pointer is the player's eyes while walking.
 void Game::HoldPointer() {
-    const bool capture = router_.WantsCapture(pacer_ != nullptr, optionsOpen_);
+    const bool capture = router_.WantsCapture(pacer_ != nullptr, OptionsScreen::Find(world_) != nullptr);
     if (capture == router_.captured()) return;
     SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
     router_.SetCaptured(capture);
@@ -394,7 +428,12 @@ void Game::Draw() {
     if (router_.captured() && inPlay) painter_.DrawCrosshair(map_);
     if (arrow.drawn) painter_.DrawEdgeArrow(marker.at, marker.angle, arrow.color, map_);
     if (inPlay) {
-        FindPrompt(world_, view.camera, items_, router_.screen(), router_.lastDevice(), prompt_);
+        // The prompt names the keys as bound (assigning into the kept names allocates nothing once they hold them).
+        promptKeys_.action = bindings_.Key(KeyControl::Action);
+        promptKeys_.door = bindings_.Key(KeyControl::Door);
+        promptKeys_.padAction = ShownButtonName(bindings_.Button(PadControl::Action));
+        promptKeys_.padDoor = ShownButtonName(bindings_.Button(PadControl::Door));
+        FindPrompt(world_, view.camera, items_, router_.screen(), router_.lastDevice(), prompt_, promptKeys_);
         painter_.DrawPrompt(prompt_, map_);
     }
     const TouchState touchState = router_.touch();
@@ -408,9 +447,8 @@ void Game::Draw() {
     touch.stickKnob = touchState.stickHeld ? touchState.stickAt : touch.stickCentre;
     painter_.DrawTouch(touch, map_);
     AdOverlay::Banners(banners_);
-    painter_.DrawBanners(banners_, map_);
+    if (!OptionsScreen::Find(world_)) painter_.DrawBanners(banners_, map_);  // the options cover the whole screen
     adClose_ = painter_.DrawAd(adView_, map_, vo.seconds);
-    painter_.DrawOptions(world_.settings(), optionsOpen_);
     if (world_.NoticeShowing()) painter_.DrawNotice(world_.notice().text, map_);
     painter_.WarmNextSymbol();
     ImGui::Render();
@@ -578,25 +616,88 @@ void Game::HandleEvent(const SDL_Event& e) {
                 return;
             }
             if (k == SDLK_F10) {
-                optionsOpen_ = !optionsOpen_;
+                if (OptionsScreen* open = OptionsScreen::Find(world_)) open->Close();
+                else OpenOptions(OptionsScreen::Page::General);
                 return;
             }
             if (k == SDLK_F9) {
                 SaveKeptPlay();
                 return;
             }
-            if (k == SDLK_ESCAPE && optionsOpen_ && !Typing()) {
-                optionsOpen_ = false;
-                return;
-            }
             break;
         }
         default: break;
     }
-    const bool mouseTaken = imgui_ && ImGui::GetIO().WantCaptureMouse && optionsOpen_;
+    if (OptionsKey(e)) return;  // what it changes is recorded as the settings it writes
+    // The options screen's buttons are not recorded (a playback has no window to show them), so
+    // what they store is, as the settings the window writes.
+    const bool options = OptionsScreen::Find(world_) != nullptr;
+    if (options) optionValues_ = OptionValues();
     recorder_->BeginDevices();  // what the devices do is recorded as the router does it
-    devices_.Handle(e, WindowToDrawable(), {static_cast<float>(drawW_), static_cast<float>(drawH_)}, mouseTaken, Typing());
+    devices_.Handle(e, WindowToDrawable(), {static_cast<float>(drawW_), static_cast<float>(drawH_)}, false, false);
     recorder_->EndDevices();
+    if (options) {
+        const std::vector<std::string> now = OptionValues(), keys = OptionsScreen::Keys();
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (now[i] != optionValues_[i]) recorder_->SettingWritten(keys[i]);
+    }
+}
+
+// ---------------------------------------------------------------- the options screen
+
+void Game::OpenOptions(OptionsScreen::Page page, bool firstStart) {
+    bindings_.Refresh(world_.settings(), world_.log());
+    OptionsScreen* screen = OptionsScreen::Open(world_, bindings_, page, firstStart);
+    // The keyboard and the pad start on the page's first button.
+    router_.Highlight(screen->FirstButton());
+}
+
+// The options' stored values as words, in the order of OptionsScreen::Keys().
+std::vector<std::string> Game::OptionValues() const {
+    std::vector<std::string> values;
+    const engine::SettingsStore& s = world_.settings();
+    for (const std::string& key : OptionsScreen::Keys()) {
+        const auto type = s.TypeOf(key);
+        if (!type) values.emplace_back();
+        else if (*type == engine::SettingsStore::Type::Int) values.push_back("i" + std::to_string(s.GetInt(key, 0)));
+        else if (*type == engine::SettingsStore::Type::Float) values.push_back("f" + std::to_string(s.GetFloat(key, 0)));
+        else values.push_back("s" + s.GetString(key, ""));
+    }
+    return values;
+}
+
+// The keys the options screen takes before the player's controls: a binding waiting for its key
+// or button, and on the brightness page the arrows adjusting and Enter, Escape, A or B confirming.
+bool Game::OptionsKey(const SDL_Event& e) {
+    OptionsScreen* screen = OptionsScreen::Find(world_);
+    if (!screen) return false;
+    const bool key = e.type == SDL_KEYDOWN && !e.key.repeat, pad = e.type == SDL_CONTROLLERBUTTONDOWN;
+    if (!key && !pad) return false;
+    router_.SetDevice(key ? InputDevice::KeyboardMouse : InputDevice::Controller);
+    const SDL_Keycode k = key ? e.key.keysym.sym : SDLK_UNKNOWN;
+    const auto b = pad ? static_cast<SDL_GameControllerButton>(e.cbutton.button) : SDL_CONTROLLER_BUTTON_INVALID;
+    switch (screen->waiting()) {
+        case OptionsScreen::Waiting::Key:
+            if (pad || k == SDLK_ESCAPE) screen->CancelWait();
+            else screen->TakeKey(SDL_GetKeyName(k));
+            return true;
+        case OptionsScreen::Waiting::Button:
+            if (key || b == SDL_CONTROLLER_BUTTON_DPAD_UP || b == SDL_CONTROLLER_BUTTON_DPAD_DOWN || b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ||
+                b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+                screen->CancelWait();
+            else screen->TakeButton(SDL_GameControllerGetStringForButton(b));
+            return true;
+        case OptionsScreen::Waiting::Nothing: break;
+    }
+    if (screen->page() != OptionsScreen::Page::Brightness) return false;
+    if (k == SDLK_LEFT || b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) screen->AdjustBrightness(-1);
+    else if (k == SDLK_RIGHT || b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) screen->AdjustBrightness(1);
+    else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE || b == SDL_CONTROLLER_BUTTON_A || b == SDL_CONTROLLER_BUTTON_B ||
+             b == SDL_CONTROLLER_BUTTON_START)
+        screen->ConfirmBrightness();
+    else return false;
+    if (OptionsScreen* still = OptionsScreen::Find(world_)) router_.Highlight(still->FirstButton());
+    return true;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "desktop/ad_overlay.h"
+#include "desktop/options_screen.h"
 #include "desktop/ui_draw.h"
 #include "game_object.h"
 #include "recording.h"
@@ -31,7 +32,7 @@ void InputRouter::SetScreen(const std::vector<UiItem>& items, const ScreenMap& m
 // ---------------------------------------------------------------- what the hands do
 
 void InputRouter::Record(const char* what, const engine::Component& widget, const std::string& value) {
-    if (!recorder_) return;
+    if (!recorder_ || OptionsScreen::Holds(widget.object())) return;
     std::string line = std::string("input ") + what + " ";
     if (!value.empty()) line += value + " ";
     recorder_->Event(line + engine::RecordAddress(widget.object()));

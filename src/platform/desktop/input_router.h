@@ -67,6 +67,7 @@ public:
     void Primary();                      // controller A: closes an ad, the action in play, the highlight outside it
     void Confirm();                      // Enter: the highlighted button outside play
     void MoveHighlight(int dx, int dy);  // arrows and the pad outside play
+    void Highlight(engine::Button* b) { highlight_ = engine::Ref<engine::Button>(b); }  // a screen's first button
     void TogglePointer() { freePointer_ = !freePointer_; }  // Tab
     void SetWindowFocus(bool focused);
     void SetDevice(InputDevice device) { lastDevice_ = device; }

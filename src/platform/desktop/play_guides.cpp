@@ -75,21 +75,21 @@ EdgeArrow ApplyMarker(std::vector<UiItem>& items, const MarkerPlace& marker) {
     return arrow;
 }
 
-void PromptText(std::string_view words, InputDevice device, bool door, std::string& out) {
-    const char* key = device == InputDevice::Controller ? (door ? "X" : "A") : device == InputDevice::KeyboardMouse ? (door ? "F" : "E") : "";
+void PromptText(std::string_view words, InputDevice device, bool door, std::string& out, const PromptKeys& keys) {
     out.clear();
-    if (*key) out.append(key).append("  ");
+    if (device != InputDevice::Touch)
+        out.append(device == InputDevice::Controller ? (door ? keys.padDoor : keys.padAction) : (door ? keys.door : keys.action)).append("  ");
     out.append(words);
 }
 
-std::string PromptText(std::string_view words, InputDevice device, bool door) {
+std::string PromptText(std::string_view words, InputDevice device, bool door, const PromptKeys& keys) {
     std::string out;
-    PromptText(words, device, door, out);
+    PromptText(words, device, door, out, keys);
     return out;
 }
 
 void FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                InputDevice device, std::string& out) {
+                InputDevice device, std::string& out, const PromptKeys& keys) {
     out.clear();
     engine::Button* action = LiveControl(items, screen, kActionControl);
     engine::Button* control = action ? action : LiveControl(items, screen, kDoorControl);
@@ -104,13 +104,13 @@ void FindPrompt(engine::World& world, const CameraPose& camera, const std::vecto
         words = p->words;  // a control of its own (the torch, a swing): its words are on it
     }
     if (words.empty()) words = action ? "Use" : "Open or close the door";
-    PromptText(words, device, !action, out);
+    PromptText(words, device, !action, out, keys);
 }
 
 std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                       InputDevice device) {
+                       InputDevice device, const PromptKeys& keys) {
     std::string out;
-    FindPrompt(world, camera, items, screen, device, out);
+    FindPrompt(world, camera, items, screen, device, out, keys);
     return out;
 }
 

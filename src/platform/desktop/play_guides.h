@@ -45,18 +45,23 @@ EdgeArrow ApplyMarker(std::vector<UiItem>& items, const MarkerPlace& marker);
 
 // "E  Take the axe" on a keyboard, "A  Take the axe" on a controller, the words alone on a touch
 // screen (the on-screen button is beside them); the door control is F or X.
-std::string PromptText(std::string_view words, InputDevice device, bool door);
-void PromptText(std::string_view words, InputDevice device, bool door, std::string& out);  // into out's room
+// The names a prompt shows for the action and the door, as the player bound them.
+struct PromptKeys {
+    std::string action = "E", door = "F", padAction = "A", padDoor = "X";
+};
+std::string PromptText(std::string_view words, InputDevice device, bool door, const PromptKeys& keys = {});
+void PromptText(std::string_view words, InputDevice device, bool door, std::string& out,
+                const PromptKeys& keys = {});  // into out's room
 
 // The prompt for what E (or A) would do now, from the same choice of live control the keys use:
 // for the look-at button, the looked-at thing's ActionPrompt words; for a control of its own (the
 // torch, the axe's swing), the words on the control; else "Use" or "Open or close the door".
 // Empty when no action or door control is live.
 std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                       InputDevice device);
+                       InputDevice device, const PromptKeys& keys = {});
 // The same into a string kept from frame to frame, so a steady prompt allocates nothing.
 void FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                InputDevice device, std::string& out);
+                InputDevice device, std::string& out, const PromptKeys& keys = {});
 
 // What a label says with the device in use: its object's DeviceWords for that device, else its text.
 const std::string& WordsFor(const engine::Label& label, InputDevice device);

@@ -563,33 +563,4 @@ Rect UiPainter::DrawAd(const AdView& ad, const ScreenMap& map, float seconds) {
     return close;
 }
 
-void UiPainter::DrawOptions(engine::SettingsStore& settings, bool& open) {
-    if (!open) return;
-    ImGui::SetNextWindowSize(ImVec2(420, 0), ImGuiCond_Appearing);
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin("Options", &open, ImGuiWindowFlags_NoCollapse)) {
-        float sens = settings.GetFloat(kMouseSensitivityKey, kDefaultMouseSensitivity);
-        if (ImGui::SliderFloat("Mouse sensitivity", &sens, 0.1f, 4.0f, "%.2f")) settings.SetFloat(kMouseSensitivityKey, sens);
-        bool invert = settings.GetInt(kInvertLookKey, 0) != 0;
-        if (ImGui::Checkbox("Invert look", &invert)) settings.SetInt(kInvertLookKey, invert ? 1 : 0);
-        float fov = settings.GetFloat(kFieldOfViewKey, 60.0f);
-        if (ImGui::SliderFloat("Field of view", &fov, 45.0f, 100.0f, "%.0f")) settings.SetFloat(kFieldOfViewKey, fov);
-        bool bob = settings.GetInt(engine::kHeadBobKey, 1) != 0;
-        if (ImGui::Checkbox("Head bob", &bob)) settings.SetInt(engine::kHeadBobKey, bob ? 1 : 0);
-        int quality = settings.GetInt(kGraphicsQualityKey, 1);
-        const char* qualities[] = {"Low", "Medium", "High"};
-        if (ImGui::Combo("Graphics quality", &quality, qualities, 3)) settings.SetInt(kGraphicsQualityKey, quality);
-        float brightness = StoredBrightness(settings);
-        if (ImGui::SliderFloat("Brightness", &brightness, kMinBrightness, kMaxBrightness, "%.2f")) settings.SetFloat(kBrightnessKey, brightness);
-        bool reduced = settings.GetInt(kReducedFlashingKey, 0) != 0;
-        if (ImGui::Checkbox("Reduced flashing", &reduced)) settings.SetInt(kReducedFlashingKey, reduced ? 1 : 0);
-        int subtitles = static_cast<int>(StoredSubtitleSize(settings));
-        const char* sizes[] = {"Small", "Medium", "Large"};
-        if (ImGui::Combo("Subtitle size", &subtitles, sizes, 3)) settings.SetInt(kSubtitleSizeKey, subtitles);
-        ImGui::TextDisabled("F10 closes this window");
-    }
-    ImGui::End();
-}
-
 }  // namespace desktop

@@ -1,7 +1,7 @@
 // Drawing the interface with Dear ImGui's draw lists: the laid-out widgets (labels, images with
 // their sprites, materials and fill, sliders, buttons greyed when not interactable, scroll views
-// clipped), the cutscene's caption as a subtitle, the ad screens and banners, the touch controls,
-// and the small options window (mouse sensitivity, inverted look, field of view).
+// clipped), the cutscene's caption as a subtitle, the ad screens and banners and the touch
+// controls. The options screen is made of widgets (options_screen.h).
 #pragma once
 #include <map>
 #include <string>
@@ -67,8 +67,6 @@ public:
     void DrawBanners(const std::vector<BannerStrip>& banners, const ScreenMap& map);
     // Returns the close control's rectangle (window pixels).
     Rect DrawAd(const AdView& ad, const ScreenMap& map, float seconds);
-    // The options window; `open` is cleared when the player closes it.
-    void DrawOptions(engine::SettingsStore& settings, bool& open);
     // Draws and uploads one symbol that has not been used yet, if any is left: called once a frame
     // from the start, so the menu's first frame finds every symbol made.
     void WarmNextSymbol();
