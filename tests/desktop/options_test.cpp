@@ -177,6 +177,18 @@ TEST(OptionsScreen, ButtonsWriteTheStoreAndBrightnessIsStoredOnConfirm) {
     EXPECT_EQ(desktop::OptionsScreen::Find(w), nullptr);
 }
 
+TEST(OptionsScreen, TheFirstStartsBrightnessScreenClosesOnceABrightnessIsStored) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Menu", R"({"objects": [{"name": "Menu"}]})"));
+    ControlBindings b = MakeBindings();
+    desktop::OptionsScreen::Open(w, b, desktop::OptionsScreen::Page::Brightness, true);
+    w.RunFrame(0.016f);
+    ASSERT_NE(desktop::OptionsScreen::Find(w), nullptr);
+    w.settings().SetFloat(desktop::kBrightnessKey, 1.2f);  // as a recording's "prefs set" line does
+    w.RunFrame(0.016f);
+    EXPECT_EQ(desktop::OptionsScreen::Find(w), nullptr);
+}
+
 void WriteAll(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // One start of the game on a data folder: the store opened and the bindings read from it.

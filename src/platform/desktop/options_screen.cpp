@@ -372,6 +372,8 @@ void OptionsScreen::Refresh() {
 }
 
 void OptionsScreen::OnFrame() {
+    // The first start's question answered elsewhere (a script, a recording played back): done.
+    if (firstStart_ && page_ == Page::Brightness && world().settings().HasKey(kBrightnessKey)) return Close();
     // A drag on the brightness slider, and values changed from elsewhere (the console).
     if (page_ == Page::Brightness && slider_ && std::fabs(slider_->value.get() - sliderShown_) > 1e-4f) {
         brightness_ = std::round((kMinBrightness + slider_->value.get() * (kMaxBrightness - kMinBrightness)) * 100.0f) / 100.0f;
