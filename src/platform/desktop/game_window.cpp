@@ -616,8 +616,12 @@ void Game::HandleEvent(const SDL_Event& e) {
                 return;
             }
             if (k == SDLK_F10) {
-                if (OptionsScreen* open = OptionsScreen::Find(world_)) open->Close();
-                else OpenOptions(OptionsScreen::Page::General);
+                if (OptionsScreen* open = OptionsScreen::Find(world_)) {
+                    open->Close();
+                } else {
+                    if (router_.InPlay()) router_.Start();  // in play the game pauses first, as from the pause panel
+                    OpenOptions(OptionsScreen::Page::General);
+                }
                 return;
             }
             if (k == SDLK_F9) {
