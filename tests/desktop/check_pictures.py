@@ -151,7 +151,8 @@ def panel_buttons(p, buttons):
 
 
 def pause(p):
-    yield from panel_buttons(p, [("RESUME", 530, 300, 220), ("RESTART", 530, 400, 220), ("HOME", 530, 500, 220)])
+    yield from panel_buttons(p, [("RESUME", 530, 300, 220), ("RESTART", 530, 400, 220), ("HOME", 530, 500, 220),
+                               ("OPTIONS", 530, 592, 220)])
     yield "the pause panel covers the view", p.mean((0, 300, 300, 720)) < 20
     yield "it says it is paused", p.share((540, 120, 740, 180), bright) > 0.05
     yield "the large banner stands in the top left corner", p.share((20, 20, 280, 230), bright) > 0.8
