@@ -79,6 +79,7 @@ fi
 # than the three seconds they hold.
 cat > f9.script <<'EOF'
 prefs set GraphicsQuality int 1
+prefs set Brightness float 1
 run 3
 key F9
 frames 2
@@ -108,6 +109,7 @@ fi
 # ---- a crash signal leaves the kept minutes next to the log
 cat > long.script <<'EOF'
 prefs set GraphicsQuality int 1
+prefs set Brightness float 1
 prefs set Marker int 7
 listen 120
 EOF
