@@ -144,6 +144,7 @@ int PrepareRecordingPlayback(Options& options, std::optional<std::filesystem::pa
     }
     scratch = pattern;
     options.dataDir = *scratch;
+    engine::SetScratchDataFolder(true);
     return 0;
 }
 

@@ -116,6 +116,7 @@ struct RunningGame {
     std::string version;
     std::filesystem::path sceneDir;
     std::optional<uint32_t> scenes;  // read once, when first asked
+    bool scratch = false;
 };
 RunningGame& Running() {
     static RunningGame game;
@@ -129,6 +130,14 @@ void SetRunningGame(std::string version, std::filesystem::path sceneDir) {
     g.version = std::move(version);
     g.sceneDir = std::move(sceneDir);
     g.scenes.reset();
+}
+
+void SetScratchDataFolder(bool scratch) { Running().scratch = scratch; }
+
+std::optional<std::string> RefusalWithoutScratchFolder() {
+    const RunningGame& g = Running();
+    if (!g.known || g.scratch) return std::nullopt;
+    return "recording refused: a recording plays from a file (--script FILE), which gives it a scratch data folder";
 }
 
 std::optional<std::string> RefusalFor(const RecordingHeader& header) {

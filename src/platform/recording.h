@@ -52,8 +52,14 @@ uint32_t SceneFilesChecksum(const std::filesystem::path& sceneDir);
 // The fingerprint a recording must carry to be played here: set once by the app at start (the
 // version and the scene folder); without it (or with an empty version) any recording is taken.
 void SetRunningGame(std::string version, std::filesystem::path sceneDir);
+// The app gave this run a scratch data folder for a recording's playback. Without one (a
+// recording piped in on standard input) the game's own folder is open, and the recording is
+// refused before it can write there.
+void SetScratchDataFolder(bool scratch);
 // When the header was made by another game (version or scenes): the one line that says so.
 std::optional<std::string> RefusalFor(const RecordingHeader& header);
+// When the app runs with its own data folder (no scratch one): the one line that says so.
+std::optional<std::string> RefusalWithoutScratchFolder();
 
 // ---- the step line: "step DT FORWARD RIGHT YAW PITCH SPRINT [xCOUNT]"
 struct RecordedFrame {

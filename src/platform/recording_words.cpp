@@ -37,6 +37,11 @@ bool RecordingWord(Console& console, const std::vector<std::string>& args, std::
         console.Stop(3);
         return true;
     }
+    if (const auto refusal = RefusalWithoutScratchFolder()) {
+        console.Print(*refusal);
+        console.Stop(3);
+        return true;
+    }
     // A command that cannot run means the playback has left the recorded play.
     console.SetStrict();
     // The app starts a recording's world from its header; a recording piped in plays as it can.

@@ -61,7 +61,7 @@ done
 grep -q "^step [^ ]* 1 0 0 0 0" chapter1_won.recording || fail "the controller's walk is not in a step line"
 grep -Eq "^step [^ ]* 0 0 -?[0-9.]*[1-9][0-9.e-]* 0 0" chapter2_lost.recording || fail "the controller's look is not in a step line"
 
-# ---- a recording that leaves the play fails; one from another version is refused
+# ---- a recording that leaves the play fails; one from another version, or one piped in, is refused
 if [ -f chapter1_won.recording ]; then
   grep -v "PauseButton" chapter1_won.recording > without-pause.recording
   "$bin" --headless --script without-pause.recording > without-pause.txt 2>&1 && fail "a recording without its pause played back clean"
@@ -72,6 +72,11 @@ if [ -f chapter1_won.recording ]; then
   [ "$(wc -l < other-version.err)" -eq 1 ] && grep -q "recording refused: it was made by gloomhold 0.0.0-other" other-version.err ||
     fail "the refusal is not one clear line: $(cat other-version.err)"
   [ -s other-version.txt ] && fail "the refused recording ran: $(head -3 other-version.txt)"
+  # Piped in, it would play in the folder given: refused before its first line acts.
+  "$bin" --headless --script - --data-dir "$out/piped" < chapter1_won.recording > piped.txt 2>&1 &&
+    fail "a recording on standard input was played in the player's folder"
+  grep -q "recording refused: a recording plays from a file" piped.txt || fail "the piped recording: $(head -3 piped.txt)"
+  [ -e "$out/piped/settings.dat" ] && fail "the piped recording wrote the settings of the folder given"
 fi
 
 # ---- F9: the kept minutes next to the log, played back headless and in the window at real speed
