@@ -172,6 +172,12 @@ vec3 At(vec2 uv) {
     vec4 s = texture(uScene, uv);
     return s.rgb + (1.0 - s.a) * uSky;
 }
+// The same for a whole pixel `d` away, read without filtering: the edge smoothing runs only where
+// the picture is the window's size, and a plain read costs a software renderer far less.
+vec3 Near(ivec2 d) {
+    vec4 s = texelFetch(uScene, clamp(ivec2(gl_FragCoord.xy) + d, ivec2(0), textureSize(uScene, 0) - 1), 0);
+    return s.rgb + (1.0 - s.a) * uSky;
+}
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
@@ -179,8 +185,8 @@ void main() {
 #ifdef SMOOTH_EDGES
     // Where the corners around a pixel differ in brightness, blend along the edge they make.
     float lM = Luma(col);
-    float lNW = Luma(At(vUv + vec2(-uTexel.x, uTexel.y))), lNE = Luma(At(vUv + uTexel));
-    float lSW = Luma(At(vUv - uTexel)), lSE = Luma(At(vUv + vec2(uTexel.x, -uTexel.y)));
+    float lNW = Luma(Near(ivec2(-1, 1))), lNE = Luma(Near(ivec2(1, 1)));
+    float lSW = Luma(Near(ivec2(-1, -1))), lSE = Luma(Near(ivec2(1, -1)));
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
     if (lMax - lMin > max(0.04, lMax * 0.12)) {
