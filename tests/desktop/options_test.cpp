@@ -14,6 +14,7 @@
 #include "desktop/ui_draw.h"
 #include "log.h"
 #include "settings_store.h"
+#include "widgets.h"
 #include "world.h"
 
 namespace {
@@ -155,6 +156,14 @@ TEST(OptionsScreen, ButtonsWriteTheStoreAndBrightnessIsStoredOnConfirm) {
     }
 
     screen->Press("page:brightness");
+    // A drag on the slider (the router sets its value) is the brightness at that place.
+    auto* slider = w.FindByPath("/OptionsScreen/Brightness/Slider")->Find<engine::Slider>();
+    slider->SetValue(1.0f);
+    w.RunFrame(0.016f);
+    EXPECT_FLOAT_EQ(screen->pendingBrightness(), desktop::kMaxBrightness);
+    slider->SetValue(1.0f / 3.0f);
+    w.RunFrame(0.016f);
+    EXPECT_FLOAT_EQ(screen->pendingBrightness(), 1.0f);
     screen->AdjustBrightness(3);
     EXPECT_FALSE(w.settings().HasKey(desktop::kBrightnessKey));  // only a confirmed choice is stored
     EXPECT_GT(desktop::SymbolShade(screen->pendingBrightness()), desktop::SymbolShade(1.0f));
