@@ -53,6 +53,10 @@ private:
     // sequence that is not due does not touch its frame. The two due fields come first: they are
     // all the pass reads of a sequence that is not due.
     struct Entry {
+        // Made in place in the list (no liveness token copied); a constructor, as not every
+        // compiler makes an aggregate from parentheses.
+        Entry(double time, uint64_t frame, Sequence::Handle handle, std::weak_ptr<const void> token, Component* who, uint64_t serial)
+            : dueTime(time), dueFrame(frame), h(handle), alive(std::move(token)), owner(who), id(serial) {}
         // Due once both hold: a wait of seconds sets the time, a wait of a frame the frame. A
         // stopped entry has the frame kStopped, so it is never due and the pass needs no other test.
         double dueTime = 0;
