@@ -224,6 +224,12 @@ bool Renderer::MakeTarget(int width, int height, int samples) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples == 0 && t.msFbo) {  // a quality without multisampling: its pictures are not kept
+        glDeleteFramebuffers(1, &t.msFbo);
+        glDeleteRenderbuffers(1, &t.msColour);
+        glDeleteRenderbuffers(1, &t.msDepth);
+        t.msFbo = t.msColour = t.msDepth = 0;
+    }
     if (samples > 0 && complete) {
         if (!t.msFbo) {
             glGenFramebuffers(1, &t.msFbo);
