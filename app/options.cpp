@@ -1,12 +1,14 @@
 // Command-line options.
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -115,10 +117,16 @@ namespace app {
 
 int PrepareRecordingPlayback(Options& options, std::optional<std::filesystem::path>& scratch) {
     if (!options.script || *options.script == "-") return 0;
-    std::ifstream in(*options.script);
+    // The header is the first line that is not a comment. Only the file's start is read: a script
+    // may be a device or a line without an end, which the console itself reads with its limit.
+    constexpr std::streamsize kHeadBytes = 64 * 1024;
+    std::ifstream in(*options.script, std::ios::binary);
+    std::string head(static_cast<size_t>(kHeadBytes), '\0');
+    in.read(head.data(), kHeadBytes);
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::istringstream lines(head);
     std::string line;
-    // The header is the first line that is not a comment.
-    while (in && std::getline(in, line) && (line.empty() || line[0] == '#')) {}
+    while (std::getline(lines, line) && (line.empty() || line[0] == '#')) {}
     if (line.rfind("recording", 0) != 0) return 0;
     std::string error;
     const auto header = engine::RecordingHeader::Parse(line, error);
