@@ -142,7 +142,10 @@ def run_input(name, inject):
     """Plays chapter one's level 10 in the window, injects one input before a frame, and checks that
     the pause it asks for is there after that one frame and in the picture drawn from it."""
     script = os.path.join(work, name + ".script")
-    lines = ["prefs set CurrentMode int 0", "prefs set CurrentLevel int 9", "load Gameplay", "frames 30",
+    # The brightness and the quality chosen, as every window script does: a first start would
+    # otherwise open the brightness screen, which holds the screen and takes Escape and Start.
+    lines = ["prefs set Brightness float 1", "prefs set GraphicsQuality int 1",
+             "prefs set CurrentMode int 0", "prefs set CurrentLevel int 9", "load Gameplay", "frames 30",
              f"expect shown {panel} == false", f"screenshot {shots}/{name}-before.png",
              inject, "frames 1", f"expect shown {panel} == true", "expect timescale == 0",
              f"screenshot {shots}/{name}-after.png"]
