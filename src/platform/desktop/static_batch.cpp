@@ -10,15 +10,6 @@ namespace desktop {
 
 namespace {
 
-// Shapes with the same material, glow and sampling within one square of floor share a group.
-struct GroupKey {
-    std::string_view material;
-    glm::vec3 emission;
-    bool cull;
-    int cellX, cellZ;
-    bool operator==(const GroupKey&) const = default;
-};
-
 glm::vec3 AxisLengths(const glm::mat4& m) { return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}; }
 
 }  // namespace
@@ -68,10 +59,16 @@ const MeshData& StaticBatch::MeshOf(const DrawItem& item) {
 
 void StaticBatch::Build(const std::vector<DrawItem>& items) {
     ++builds_;
+    // The last build's groups lend their room to this one, in the same order, so that a rebuild in
+    // play (a cutscene's end switching a wall) allocates nothing once the sizes have been seen.
+    spare_.swap(groups_);
     groups_.clear();
-    std::vector<GroupKey> keys;
-    std::vector<glm::vec3> lo, hi;
-    std::vector<BatchVertex> placed;
+    size_t lent = 0;
+    std::vector<GroupKey>& keys = keys_;
+    std::vector<glm::vec3>& lo = lo_;
+    std::vector<glm::vec3>& hi = hi_;
+    std::vector<BatchVertex>& placed = placed_;
+    keys.clear(), lo.clear(), hi.clear();
     for (size_t i = 0; i < items.size(); ++i) {
         if (!merged_[i]) continue;
         const DrawItem& item = items[i];
@@ -102,7 +99,9 @@ void StaticBatch::Build(const std::vector<DrawItem>& items) {
         if (g == keys.size()) {
             keys.push_back(key);
             lo.push_back(low), hi.push_back(high);
-            BatchGroup group;
+            BatchGroup group = lent < spare_.size() ? std::move(spare_[lent++]) : BatchGroup{};
+            group.vertices.clear();
+            group.indices.clear();
             group.material = item.material;
             group.emission = item.emission;
             group.cull = key.cull;

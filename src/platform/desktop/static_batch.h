@@ -56,6 +56,14 @@ private:
         std::string_view material;
         bool operator==(const Seen&) const = default;
     };
+    // Shapes with the same material, glow and sampling within one square of floor share a group.
+    struct GroupKey {
+        std::string_view material;
+        glm::vec3 emission;
+        bool cull;
+        int cellX, cellZ;
+        bool operator==(const GroupKey&) const = default;
+    };
     bool Restless(const void* owner) const;
     void Build(const std::vector<DrawItem>& items);
     const MeshData& MeshOf(const DrawItem& item);
@@ -64,6 +72,11 @@ private:
     std::vector<const void*> restless_;  // sorted: owners seen moving, drawn on their own
     std::vector<char> merged_;
     std::vector<BatchGroup> groups_;
+    std::vector<BatchGroup> spare_;  // the last build's groups, whose room the next build takes
+    // Kept from build to build for their room.
+    std::vector<GroupKey> keys_;
+    std::vector<glm::vec3> lo_, hi_;
+    std::vector<BatchVertex> placed_;
     std::vector<MeshData> basic_;  // the unit meshes, built on first use
     size_t builds_ = 0;
 };
