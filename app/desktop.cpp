@@ -45,7 +45,7 @@ int RunDesktop(const Options& options) {
     win.script = script;
     win.frameTime = options.frameTime;
     win.recording.version = GLOOMHOLD_VERSION;
-    win.recording.scenes = engine::SceneFilesChecksum(wo.sceneDir);
+    win.recording.scenes = engine::RunningScenesChecksum();  // the folder main() named, read once
     win.recording.frameTime = options.frameTime;
     win.recording.scene = options.scene ? *options.scene : kFirstScene;
     win.recording.seed = options.seed;

@@ -140,13 +140,18 @@ std::optional<std::string> RefusalWithoutScratchFolder() {
     return "recording refused: a recording plays from a file (--script FILE), which gives it a scratch data folder";
 }
 
+uint32_t RunningScenesChecksum() {
+    RunningGame& g = Running();
+    if (!g.scenes) g.scenes = SceneFilesChecksum(g.sceneDir);
+    return *g.scenes;
+}
+
 std::optional<std::string> RefusalFor(const RecordingHeader& header) {
     RunningGame& g = Running();
     if (!g.known) return std::nullopt;
-    if (!g.scenes) g.scenes = SceneFilesChecksum(g.sceneDir);
     RecordingHeader here = header;
     here.version = g.version;
-    here.scenes = *g.scenes;
+    here.scenes = RunningScenesChecksum();
     if (here.version == header.version && here.scenes == header.scenes) return std::nullopt;
     return "recording refused: it was made by " + header.Fingerprint() + ", and this is " + here.Fingerprint();
 }

@@ -56,6 +56,8 @@ void SetRunningGame(std::string version, std::filesystem::path sceneDir);
 // recording piped in on standard input) the game's own folder is open, and the recording is
 // refused before it can write there.
 void SetScratchDataFolder(bool scratch);
+// The running game's scene checksum, read once (what SetRunningGame named).
+uint32_t RunningScenesChecksum();
 // When the header was made by another game (version or scenes): the one line that says so.
 std::optional<std::string> RefusalFor(const RecordingHeader& header);
 // When the app runs with its own data folder (no scratch one): the one line that says so.
