@@ -53,9 +53,10 @@ TEST(Props, EveryKindIsBuiltOfNamedSurfaces) {
             EXPECT_EQ(&desktop::PropPartById(part.id), &part);
             for (const desktop::Vertex& v : part.mesh.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
         }
-        // Everything stands within a few metres of its origin, none of it far underground.
+        // Everything stands within a few metres of its origin, none of it far underground; the
+        // largest is a house's front with its roof.
         EXPECT_GT(p->bounds.min.y, -1.5f);
-        EXPECT_LT(glm::length(p->bounds.max - p->bounds.min), 8.0f);
+        EXPECT_LT(glm::length(p->bounds.max - p->bounds.min), 15.0f);
     }
     EXPECT_EQ(static_cast<int>(ids.size()), desktop::PropPartCount());
     EXPECT_EQ(desktop::FindProp("teapot"), nullptr);

@@ -52,7 +52,7 @@ struct Kit {
 const Kit& TheKit() {
     static const std::unique_ptr<Kit> kit = [] {
         auto k = std::make_unique<Kit>();
-        for (auto table : {kit::HouseKinds(), kit::OutsideKinds(), kit::ItemKinds()})
+        for (auto table : {kit::HouseKinds(), kit::OutsideKinds(), kit::ItemKinds(), kit::BuildingKinds()})
             for (const kit::Kind& kind : table) {
                 kit::Maker maker;
                 kind.build(maker);

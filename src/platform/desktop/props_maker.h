@@ -1,6 +1,6 @@
 // What the prop kit's builders share: a maker that gathers pieces into one part per material and
 // colour, a few shapes every room needs (a bevelled plank, a turned leg, a flame) and the tables of
-// kinds that props_house.cpp and props_outside.cpp fill. Only the kit includes it.
+// kinds that props_house.cpp, props_outside.cpp and the others fill. Only the kit includes it.
 #pragma once
 #include <span>
 #include <string_view>
@@ -42,6 +42,7 @@ struct Kind {
 std::span<const Kind> HouseKinds();    // furniture, doors, windows, lamps
 std::span<const Kind> OutsideKinds();  // graves, trees, fences, rocks, the well and the fire
 std::span<const Kind> ItemKinds();     // what the player picks up: the torch, the axe, the key, toys
+std::span<const Kind> BuildingKinds(); // the house's front, its porch, the walls round a place
 
 // Colours of the kit's surfaces, as the tint of their material.
 inline constexpr glm::vec3 kOak{0.34f, 0.22f, 0.13f};

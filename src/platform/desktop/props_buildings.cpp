@@ -1,0 +1,129 @@
+// The prop kit's pieces of buildings and the edges of places: the old house's front and its porch,
+// a courtyard's wall, a cliff's face, an iron door and a cracked wall. Each stands on the origin
+// with its front to +Z; the big ones are built at their real size, as a level places them.
+#include <cmath>
+
+#include "desktop/props_maker.h"
+
+namespace desktop::kit {
+
+namespace {
+
+using V2 = glm::vec2;
+using V3 = glm::vec3;
+
+const V3 kBrick{0.36f, 0.18f, 0.13f};
+const V3 kSandstone{0.5f, 0.46f, 0.4f};
+const V3 kSlate{0.11f, 0.12f, 0.14f};
+
+// A bevelled box from one corner to the other.
+void Span(Maker& m, std::string_view material, const V3& color, const V3& lo, const V3& hi, float bevel = 0.005f) {
+    m.Block(material, color, hi - lo, (lo + hi) * 0.5f, bevel);
+}
+
+// Courses of slate (or shingle) laid up a slope from `eave` to `ridge` across `width`, each
+// course tilted a little more than the slope so its lower edge stands proud, on a board beneath.
+void Courses(Maker& m, const V3& eave, const V3& ridge, float width, int courses, const V3& color) {
+    const V3 along = ridge - eave;
+    const float length = glm::length(along);
+    const float pitch = glm::degrees(std::atan2(along.y, -along.z));
+    const V3 up = glm::normalize(V3(0, -along.z, along.y));  // the slope's outward normal
+    m.Block("wood", kDarkWood, {width, 0.06f, length}, (eave + ridge) * 0.5f - up * 0.05f, 0.01f, {pitch, 0, 0});
+    const float step = length / static_cast<float>(courses);
+    for (int i = 0; i < courses; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(courses);
+        const V3 tint = color * (0.85f + 0.15f * static_cast<float>(i % 3));
+        m.Block("stone", tint, {width, 0.03f, step * 1.25f}, eave + along * t + up * 0.01f, 0.008f, {pitch + 2.5f, 0, 0});
+    }
+}
+
+void HouseFront(Maker& m) {
+    // The front of the old house, 10.6 m wide: a brick wall 0.3 m thick behind z = 0 with a door
+    // opening 1.6 x 2.2 m in its middle and window openings 1 x 1.2 m at x = +-3 from 1 m up, a
+    // stone plinth, sills, lintels with keystones and a band, a cornice and gutter at the roof's
+    // edge, slates up to the ridge 5 m back and a chimney; brick round the corners and the gables.
+    const float d = -0.3f, top = 3.3f;
+    for (float s : {-1.0f, 1.0f}) {
+        // x from a to b on this side of the door
+        const auto x = [s](float a, float b) { return s < 0 ? V2(-b, -a) : V2(a, b); };
+        for (V2 c : {x(0.8f, 2.5f), x(3.5f, 5.3f)}) Span(m, "brick", kBrick, {c.x, 0.35f, d}, {c.y, top, 0});
+        const V2 w = x(2.5f, 3.5f);
+        Span(m, "brick", kBrick, {w.x, 0.35f, d}, {w.y, 0.87f, 0});
+        Span(m, "brick", kBrick, {w.x, 0.87f, d}, {w.y, 0.97f, -0.12f});  // behind the sill, under the frame's own
+        Span(m, "brick", kBrick, {w.x, 2.2f, d}, {w.y, top, 0});
+        const V2 p = x(0.8f, 5.34f);
+        Span(m, "stone", kSandstone * 0.75f, {p.x, 0, d}, {p.y, 0.35f, 0.04f}, 0.015f);
+        m.Block("stone", kSandstone, {1.3f, 0.08f, 0.4f}, {s * 3, 0.905f, -0.1f}, 0.012f);
+        m.Block("stone", kSandstone, {1.3f, 0.24f, 0.32f}, {s * 3, 2.32f, -0.14f}, 0.01f);
+        m.Block("stone", kSandstone * 0.92f, {0.2f, 0.3f, 0.35f}, {s * 3, 2.35f, -0.13f}, 0.012f);
+        // the corner and the side back to the gable, so the house reads as brick seen aslant
+        Span(m, "brick", kBrick, {s < 0 ? -5.32f : 5.1f, 0.35f, -5.2f}, {s < 0 ? -5.1f : 5.32f, top, d});
+        Span(m, "stone", kSandstone * 0.75f, {s < 0 ? -5.36f : 5.1f, 0, -5.2f}, {s < 0 ? -5.1f : 5.36f, 0.35f, d});
+        const V2 gable[] = {{-0.3f, top}, {5.2f, top}, {5.2f, 6.02f}, {-0.3f, 3.72f}};
+        m.Add("brick", kBrick, build::Extrude(gable, 0.22f), Place({s < 0 ? -5.32f : 5.1f, 0, 0}, {0, 90.0f, 0}));
+    }
+    Span(m, "brick", kBrick, {-0.8f, 2.2f, d}, {0.8f, top, 0});
+    // The door: a stone lintel and keystone over a painted casing that lines the opening.
+    m.Block("stone", kSandstone, {2.0f, 0.26f, 0.34f}, {0, 2.33f, -0.14f}, 0.01f);
+    m.Block("stone", kSandstone * 0.92f, {0.24f, 0.38f, 0.37f}, {0, 2.37f, -0.13f}, 0.012f);
+    const V2 door[] = {{0.8f, 0}, {0.8f, 2.2f}, {-0.8f, 2.2f}, {-0.8f, 0}};
+    const V2 casing[] = {{-0.03f, -0.3f}, {0, -0.3f}, {0, -0.02f}, {0.12f, -0.02f}, {0.12f, 0.01f}, {0.09f, 0.035f}, {-0.03f, 0.035f}};
+    m.Add("wood", kPaintedWood, build::Sweep(casing, door, false));
+    m.Block("stone", kSandstone * 0.8f, {1.9f, 0.1f, 0.45f}, {0, 0.05f, -0.08f}, 0.015f);  // the doorstep
+    // A band between the floors, the cornice in steps out to the painted board at the roof's edge.
+    Span(m, "stone", kSandstone * 0.9f, {-5.34f, 2.75f, d}, {5.34f, 2.85f, 0.03f}, 0.01f);
+    Span(m, "stone", kSandstone * 0.9f, {-5.36f, top, d}, {5.36f, top + 0.08f, 0.05f}, 0.01f);
+    Span(m, "stone", kSandstone * 0.9f, {-5.4f, top + 0.08f, d}, {5.4f, top + 0.18f, 0.12f}, 0.015f);
+    Span(m, "wood", kPaintedWood * 0.55f, {-5.5f, top + 0.18f, d}, {5.5f, top + 0.36f, 0.32f}, 0.02f);
+    const V2 gutter[] = {{0.06f, 0}, {0.06f, 11.0f}};
+    m.Turned("metal", kIron, gutter, {5.5f, top + 0.3f, 0.36f}, 10, {0, 0, 90.0f});
+    const V2 downpipe[] = {{0.035f, 0}, {0.035f, top + 0.3f}};
+    m.Turned("metal", kIron, downpipe, {5.2f, 0, 0.36f}, 8);
+    // The roof up to a ridge tile, a chimney through it.
+    const V3 eave(0, top + 0.38f, 0.36f), ridge(0, 6.0f, -5.2f);
+    Courses(m, eave, ridge, 11.0f, 16, kSlate);
+    const V2 ridgeTile[] = {{0.09f, 0}, {0.09f, 11.0f}};
+    m.Turned("stone", kSlate * 0.8f, ridgeTile, {5.5f, ridge.y + 0.02f, ridge.z}, 8, {0, 0, 90.0f});
+    Span(m, "brick", kBrick, {2.7f, 4.6f, -4.7f}, {3.5f, 6.9f, -3.9f});
+    Span(m, "stone", kSandstone * 0.8f, {2.64f, 6.9f, -4.76f}, {3.56f, 7.0f, -3.84f}, 0.01f);
+    const V2 pot[] = {{0.1f, 0}, {0.09f, 0.25f}, {0.11f, 0.28f}, {0.11f, 0.32f}, {0, 0.32f}};
+    for (float x : {2.9f, 3.3f}) m.Turned("brick", {0.45f, 0.25f, 0.16f}, pot, {x, 7.0f, -4.3f}, 10);
+}
+
+void Porch(Maker& m) {
+    // A porch 3.6 m wide against a wall at z = 0, reaching 2.7 m out: turned posts at x = +-1.6,
+    // z = 2.5 under a beam with brackets, a lean-to roof of shingles falling from 3.1 m at the wall
+    // to 2.7 m at its front, railings from the posts back to the wall. (The boards are the floor's.)
+    const std::vector<V2> shaft = {{0.07f, 0},    {0.075f, 0.05f}, {0.05f, 0.12f}, {0.055f, 0.9f}, {0.075f, 1.0f},
+                                   {0.05f, 1.1f}, {0.045f, 2.0f},  {0.07f, 2.08f}, {0.07f, 2.12f}};
+    for (float x : {-1.6f, 1.6f}) {
+        m.Block("wood", kPaintedWood, {0.2f, 0.3f, 0.2f}, {x, 0.15f, 2.5f}, 0.015f);
+        m.Turned("wood", kPaintedWood, shaft, {x, 0.3f, 2.5f}, 12);
+        m.Block("wood", kPaintedWood, {0.2f, 0.12f, 0.2f}, {x, 2.48f, 2.5f}, 0.015f);
+        for (float side : {-1.0f, 1.0f})  // brackets from the post up to the beam
+            if (side * x < 0)
+                m.Block("wood", kPaintedWood, {0.05f, 0.42f, 0.05f}, {x + side * 0.16f, 2.42f, 2.5f}, 0.008f, {0, 0, side * -45.0f});
+        // the railing back to the wall
+        const float rx = x;
+        m.Block("wood", kPaintedWood, {0.09f, 0.05f, 2.3f}, {rx, 0.92f, 1.3f}, 0.012f);
+        m.Block("wood", kPaintedWood, {0.07f, 0.05f, 2.3f}, {rx, 0.18f, 1.3f}, 0.01f);
+        const V2 baluster[] = {{0.018f, 0}, {0.025f, 0.12f}, {0.014f, 0.4f}, {0.02f, 0.62f}, {0.018f, 0.7f}};
+        for (int i = 0; i < 13; ++i) m.Turned("wood", kPaintedWood, baluster, {rx, 0.2f, 0.25f + 0.17f * static_cast<float>(i)}, 6);
+    }
+    m.Block("wood", kPaintedWood, {3.6f, 0.16f, 0.16f}, {0, 2.62f, 2.5f}, 0.015f);
+    const V3 wall(0, 3.12f, -0.05f), front(0, 2.72f, 2.78f);
+    Courses(m, front, wall, 3.9f, 9, {0.13f, 0.1f, 0.08f});
+    m.Block("wood", kPaintedWood * 0.7f, {3.9f, 0.16f, 0.04f}, {0, 2.66f, 2.8f}, 0.01f);  // the fascia
+    m.Block("wood", kPaintedWood * 0.7f, {3.6f, 0.1f, 0.08f}, {0, 3.06f, -0.02f}, 0.01f);  // against the wall
+}
+
+const Kind kBuildings[] = {
+    {"house_front", HouseFront},
+    {"porch", Porch},
+};
+
+}  // namespace
+
+std::span<const Kind> BuildingKinds() { return kBuildings; }
+
+}  // namespace desktop::kit
