@@ -193,9 +193,33 @@ TEST(FrameView, DestinationsGlowAndBurstsFlyAsPieces) {
         {"name": "Burst", "position": [0, 1, 0], "components": [{"type": "BurstPieces", "pieces": 7, "force": 3, "lifetime": 5}]}]})"));
     testing_support::Frames(w, 30);
     const FrameView v = GatherFrame(w, {});
-    // The bare destination: a glowing ring on its floor, a column of light and a warm light;
-    // the one with a shape is drawn as that shape, with a halo for its glow.
-    EXPECT_EQ(Count(v, true), 2u);
+    // The bare destination: a ring on its floor, a column of light and motes drifting up it, all
+    // soft glows, and a warm light; the one with a shape is drawn as that shape, with a halo.
+    const auto glows = [](const FrameView& view, MeshKind mesh) {
+        std::vector<glm::vec3> at;
+        for (const auto& i : view.items)
+            if (i.glow && i.mesh == mesh) at.push_back(Where(i.model));
+        return at;
+    };
+    EXPECT_EQ(glows(v, MeshKind::Ring).size(), 1u);
+    ASSERT_EQ(glows(v, MeshKind::Beam).size(), 1u);
+    EXPECT_NEAR(glows(v, MeshKind::Ring)[0].y, 0.0f, 0.05f);  // on the floor of its 2 m box
+    EXPECT_EQ(glows(v, MeshKind::Sphere).size(), desktop::kMarkerMotes + 1u);  // the motes and the halo
+    for (const auto& i : v.items) {
+        if (i.glow && i.mesh != MeshKind::Sphere) EXPECT_TRUE(i.soft);
+    }
+    desktop::ViewOptions later;
+    later.seconds = 1.0f;
+    const auto before = glows(v, MeshKind::Sphere), after = glows(GatherFrame(w, later), MeshKind::Sphere);
+    ASSERT_EQ(before.size(), after.size());
+    int risen = 0;
+    for (size_t k = 0; k < before.size(); ++k) {
+        if (glm::distance(before[k], after[k]) < 1e-4f) continue;  // the halo stays
+        ++risen;
+        EXPECT_LT(glm::length(glm::vec2(after[k].x, after[k].z - 5.0f)), 0.8f);  // inside the column
+        EXPECT_LT(after[k].y, 2.6f);
+    }
+    EXPECT_GE(risen, desktop::kMarkerMotes - 1);  // one may be at the moment it starts again
     ASSERT_EQ(v.lights.size(), 1u);
     EXPECT_NEAR(v.lights[0].position.z, 5.0f, 1e-4f);
     const auto pieces = std::count_if(v.items.begin(), v.items.end(), [](const desktop::DrawItem& i) {

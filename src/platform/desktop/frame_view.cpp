@@ -134,33 +134,49 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, co
     const glm::mat4 model = glm::scale(world, s.size);
     view.items.push_back({*mesh, model, s.color, s.emission, false, -1, s.material});
     view.items.back().owner = &o;
-    // Glowing bulbs and orbs get a soft halo; flat glowing things show their emission alone.
-    if (Glows(s.emission) && *mesh == MeshKind::Sphere)
-        view.items.push_back({*mesh, glm::scale(model, glm::vec3(2.0f)), s.color, s.emission * 0.5f, true});
+    // Glowing bulbs and orbs get a soft halo, fading to nothing at its edge (a hard-edged one reads
+    // as a disc stuck round the bulb); flat glowing things show their emission alone.
+    if (Glows(s.emission) && *mesh == MeshKind::Sphere) {
+        view.items.push_back({*mesh, glm::scale(model, glm::vec3(2.2f)), s.color, s.emission * 0.5f, true});
+        view.items.back().soft = true;
+    }
 }
 
-// A destination without a shape of its own: a warm column of light where the player must go.
+// A destination without a shape of its own: where the player must go, as a soft column of warm
+// light rising from a glowing ring on its floor, motes drifting up through it, and a warm light.
 void AddMarker(FrameView& view, engine::GameObject& o, float seconds) {
     glm::vec3 centre(0.0f), size(1.0f, 2.0f, 1.0f);
     if (auto* box = o.Find<engine::BoxCollider>()) {
         centre = box->center;
         size = box->size;
     }
-    const float radius = std::max(0.3f, std::min(size.x, size.z) * 0.45f);
-    const float height = std::max(1.2f, size.y);
+    const float radius = std::max(0.3f, std::min(size.x, size.z) * 0.4f);
+    const float height = std::max(1.2f, size.y) * 1.25f;
     const glm::mat4 world = o.WorldMatrix();
     const glm::vec3 bottom = centre - glm::vec3(0, size.y * 0.5f, 0);
     const float pulse = 0.75f + 0.25f * std::sin(seconds * 3.0f);
-    glm::mat4 ring = glm::scale(glm::translate(world, bottom + glm::vec3(0, 0.02f, 0)), {radius * 2, 0.03f, radius * 2});
-    view.items.push_back({MeshKind::Cylinder, ring, kMarkerGlow, kMarkerGlow * (1.5f * pulse), false});
-    glm::mat4 column = glm::scale(glm::translate(world, bottom + glm::vec3(0, height * 0.5f, 0)), {radius * 2, height, radius * 2});
-    view.items.push_back({MeshKind::Cylinder, column, kMarkerGlow, kMarkerGlow * (0.5f * pulse), true});
-    LightItem glow;
-    glow.position = glm::vec3(world * glm::vec4(bottom + glm::vec3(0, 0.4f, 0), 1.0f));
-    glow.direction = {0, -1, 0};
-    glow.color = kMarkerGlow * (0.8f * pulse);
-    glow.range = 3.0f;
-    view.lights.push_back(glow);
+    const auto glow = [&](MeshKind mesh, const glm::vec3& at, const glm::vec3& scale, float strength) {
+        view.items.push_back({mesh, glm::scale(glm::translate(world, at), scale), kMarkerGlow, kMarkerGlow * strength, true});
+        view.items.back().soft = true;
+    };
+    glow(MeshKind::Ring, bottom + glm::vec3(0, 0.015f, 0), {radius * 2.2f, 0.02f, radius * 2.2f}, 1.8f * pulse);
+    // The beam's mesh runs from -0.5 to 0.75 (its glow gone at the top): its foot on the floor.
+    const float rise = height / 1.25f;
+    glow(MeshKind::Beam, bottom + glm::vec3(0, rise * 0.5f, 0), {radius * 2, rise, radius * 2}, 0.14f * pulse);
+    for (int i = 0; i < kMarkerMotes; ++i) {
+        const float f = static_cast<float>(i);
+        const float t = std::fmod(seconds * 0.2f + f * 0.618034f, 1.0f);  // its way up, 0 .. 1
+        const float turn = f * 2.39996f + seconds * 0.5f;
+        const float out = radius * (0.2f + 0.6f * std::fmod(f * 0.381966f, 1.0f));
+        const glm::vec3 at = bottom + glm::vec3(std::sin(turn) * out, 0.1f + t * height * 0.8f, std::cos(turn) * out);
+        glow(MeshKind::Sphere, at, glm::vec3(0.05f), 2.0f * std::sin(3.14159265f * t));
+    }
+    LightItem light;
+    light.position = glm::vec3(world * glm::vec4(bottom + glm::vec3(0, 0.4f, 0), 1.0f));
+    light.direction = {0, -1, 0};
+    light.color = kMarkerGlow * (0.8f * pulse);
+    light.range = 3.0f;
+    view.lights.push_back(light);
 }
 
 void AddBurst(FrameView& view, engine::BurstPieces& b) {

@@ -33,6 +33,9 @@ struct DrawItem {
     glm::vec3 emission{0.0f};
     // Drawn after the solid pass, added on top: the halo of a glowing thing, a destination column.
     bool glow = false;
+    // A glow brightest where it faces the eye and fading to nothing at its edge (a lamp's halo, a
+    // beam of light, a mote); else it is brightest at its rim, as a glass orb's.
+    bool soft = false;
     // A part of the prop kit (PropPartById) drawn instead of `mesh`; -1 for none.
     int propPart = -1;
     // The surface's material by name ("wood", "plaster", ...); empty for plain colour. Points into
@@ -108,6 +111,8 @@ struct ViewOptions {
 // The dark of the house at night, under every light of the scene.
 inline constexpr glm::vec3 kBaseAmbient{0.018f, 0.02f, 0.032f};
 inline constexpr glm::vec3 kMarkerGlow{1.0f, 0.72f, 0.28f};
+// The motes drifting up a destination's column of light.
+inline constexpr int kMarkerMotes = 8;
 // How long a hit shakes the view.
 inline constexpr float kHitShakeSeconds = 0.4f;
 

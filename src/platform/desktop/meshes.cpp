@@ -98,6 +98,41 @@ MeshData Sphere() {
     return m;
 }
 
+// The side of a solid of revolution between two circles, open or closed round a hole.
+void Band(MeshData& m, float r0, float y0, float r1, float y1, bool outward) {
+    const int seg = 24;
+    const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    const float sign = outward ? 1.0f : -1.0f;
+    for (int i = 0; i <= seg; ++i) {
+        const float a = 2 * kPi * i / seg;
+        const glm::vec3 dir(std::sin(a), 0, std::cos(a));
+        const glm::vec3 n = glm::normalize(glm::vec3(dir.x * (y1 - y0), r0 - r1, dir.z * (y1 - y0))) * sign;
+        m.vertices.push_back({dir * r0 + glm::vec3(0, y0, 0), n});
+        m.vertices.push_back({dir * r1 + glm::vec3(0, y1, 0), n});
+    }
+    for (int i = 0; i < seg; ++i) {
+        const uint32_t a = base + 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        if (outward) m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        else m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
+    }
+}
+
+MeshData Ring() {
+    MeshData m;
+    const float outer = 0.5f, inner = 0.4f;
+    Band(m, outer, -0.5f, outer, 0.5f, true);
+    Band(m, inner, -0.5f, inner, 0.5f, false);
+    Band(m, outer, 0.5f, inner, 0.5f, true);    // the top, facing up
+    Band(m, inner, -0.5f, outer, -0.5f, true);  // the bottom, facing down
+    return m;
+}
+
+MeshData Beam() {
+    MeshData m;
+    Band(m, 0.4f, -0.5f, 0.5f, 0.75f, true);
+    return m;
+}
+
 }  // namespace
 
 MeshData BuildMesh(MeshKind kind) {
@@ -107,6 +142,8 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Cylinder: return Tube(1.0f);
         case MeshKind::Cone: return Tube(0.25f);
         case MeshKind::Sphere: return Sphere();
+        case MeshKind::Ring: return Ring();
+        case MeshKind::Beam: return Beam();
         case MeshKind::Count: break;
     }
     return {};

@@ -11,7 +11,10 @@ namespace desktop {
 
 // Unit sizes, centred on the origin: box and plane 1 x 1 (x 1), cylinder and sphere of diameter 1,
 // cylinder and cone 1 high along +Y; the cone narrows to a quarter of its base radius at the top.
-enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Count };
+// Ring: a band 1 high round a hole four fifths of its diameter (a mark on the ground, drawn flat).
+// Beam: an open tube without ends from y = -0.5 to 0.75, widening from 0.8 to 1 across, for a
+// column of light whose glow fades out at its top.
+enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Ring, Beam, Count };
 
 struct Vertex {
     glm::vec3 position;

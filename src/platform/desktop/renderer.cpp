@@ -626,8 +626,10 @@ void Renderer::GlowPass(const FrameView& view, const glm::mat4& viewProj, float 
     glUniform1f(Uniform(glow_, "uFogDensity"), view.fogDensity);
     glUniform1f(Uniform(glow_, "uPulse"), 0.85f + 0.15f * std::sin(seconds * 2.5f));
     const int gModel = Uniform(glow_, "uModel"), gNormal = Uniform(glow_, "uNormalMat"), gEmission = Uniform(glow_, "uEmission");
+    const int gSoft = Uniform(glow_, "uSoft");
     for (const DrawItem& item : view.items) {
         if (!item.glow) continue;
+        glUniform1f(gSoft, item.soft ? 1.0f : 0.0f);
         const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(gModel, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(gNormal, 1, GL_FALSE, glm::value_ptr(normalMat));

@@ -142,6 +142,7 @@ in float vLocalY;
 uniform vec3 uEmission;
 uniform vec3 uCameraPos;
 uniform float uPulse;
+uniform float uSoft;  // 1: brightest facing the eye, nothing at the edge
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -150,7 +151,7 @@ void main() {
     float facing = abs(dot(n, toEye / max(dist, 1e-4)));
     // Soft at the rim, fading upwards, fading with the fog.
     float edge = 1.0 - facing;
-    float rim = edge * sqrt(edge) * 0.6 + 0.15;
+    float rim = mix(edge * sqrt(edge) * 0.6 + 0.15, facing * facing, uSoft);
     float rise = clamp(0.75 - vLocalY, 0.0, 1.0);
     // Added to what is already shown; alpha is left alone, so the sky behind stays marked empty.
     fragColor = vec4(Finish(uEmission * rim * rise * (1.0 - FogAmount(dist)) * uPulse), 0.0);
