@@ -20,6 +20,10 @@ void Level1Mode2Controller::StartLevel() {
     WriteObjective();
     HideControlButtons();
     ShowPlayerHealth();
+    // The cave has no light of its own worth the name, and the control buttons (the torch's
+    // among them) are hidden for the fight: the player carries the torch lit, or could not see
+    // the bats coming.
+    EnableTorch(true);
 }
 
 void Level1Mode2Controller::KillBat(engine::ObjectRef bat) {
