@@ -134,6 +134,50 @@ TEST(UiLayout, AScrollViewShiftsItsContentByItsPositionAndClipsIt) {
     EXPECT_EQ(on.scroll, sv);
 }
 
+// The world is drawn only when no backdrop hides it; the last such backdrop hides the widgets
+// before it too.
+TEST(UiLayout, ABackdropHidesTheWorldOnlyWhenShownWholeOverTheWholeWindow) {
+    struct Case {
+        const char* image;  // the top backdrop's Image fields
+        bool inScrollView;
+        const char* hides;  // the object whose backdrop hides the world
+    };
+    const Case cases[] = {
+        {R"("sprite": "bg_menu", "x": 0, "y": 0, "w": 1280, "h": 720)", false, "Top"},
+        {R"("x": 0, "y": 0, "w": 1280, "h": 720)", false, "Top"},  // no name: a plain rectangle
+        {R"("sprite": "bg", "x": 0, "y": 0, "w": 1280, "h": 720, "fill": 0)", false, "Back"},
+        {R"("sprite": "bg", "x": 0, "y": 0, "w": 1280, "h": 720, "fill": 0.5, "fillMode": "Horizontal")", false, "Back"},
+        {R"("sprite": "bg", "x": 0, "y": 0, "w": 1280, "h": 720, "fill": 0.9, "fillMode": "radial")", false, "Back"},
+        {R"("sprite": "bg", "x": 0, "y": 0, "w": 1280, "h": 720, "fill": 0.5)", false, "Top"},  // no fill mode: drawn whole
+        {R"("sprite": "vignette", "x": 0, "y": 0, "w": 1280, "h": 720)", false, "Back"},  // a symbol alone, no backing
+        {R"("sprite": "bg", "x": 0, "y": 0, "w": 1280, "h": 700)", false, "Back"},
+        {R"("sprite": "bg", "x": 0, "y": 0, "w": 1280, "h": 720)", true, "Back"},  // clipped to its view
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const std::string top = std::string(R"({"name": "Top", "components": [{"type": "Image", )") + c.image + "}]}";
+        const std::string scene = std::string(R"({"objects": [
+            {"name": "Back", "components": [{"type": "Image", "sprite": "bg", "x": 0, "y": 0, "w": 1280, "h": 720}]},
+            {"name": "Button", "components": [{"type": "Button", "x": 10, "y": 10, "w": 100, "h": 40}]},)") +
+                                  (c.inScrollView ? std::string(R"({"name": "View", "components": [{"type": "ScrollView", "x": 0, "y": 0, "w": 400, "h": 300, "content": "@content"}],
+                                       "children": [{"id": "content", "name": "Content", "children": [)") + top + "]}]}"
+                                                  : top) +
+                                  "]}";
+        engine::World w;
+        ASSERT_TRUE(w.LoadSceneFromText("Screen", scene));
+        const ScreenMap map = ScreenMap::ForWindow(1280, 720);
+        const auto items = LayoutWidgets(w, map);
+        ASSERT_EQ(items.back().object->name, "Top");  // laid out, drawn last
+        const int hidden = desktop::HidingBackdrop(items, map);
+        ASSERT_GE(hidden, 0);
+        EXPECT_EQ(items[static_cast<size_t>(hidden)].object->name, c.hides);
+    }
+    // Nothing over the whole window: the world shows.
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Canvas", kCanvas));
+    EXPECT_EQ(desktop::HidingBackdrop(LayoutWidgets(w, ScreenMap::ForWindow(1280, 720)), ScreenMap::ForWindow(1280, 720)), -1);
+}
+
 // ---------------------------------------------------------------- the ad screens
 
 TEST(AdOverlay, ReadsWhatTheNetworksSayIsOnScreen) {

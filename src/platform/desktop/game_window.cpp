@@ -24,6 +24,7 @@
 #include "desktop/comfort_options.h"
 #include "desktop/control_bindings.h"
 #include "desktop/device_input.h"
+#include "desktop/frame_parts.h"
 #include "desktop/frame_view.h"
 #include "desktop/gallery.h"
 #include "desktop/graphics_quality.h"
@@ -123,6 +124,7 @@ private:
     InputRouter router_;
     ControlBindings bindings_{KnownKey, KnownButton};
     DeviceInput devices_;
+    FrameParts parts_;  // GLOOMHOLD_FRAME_PARTS: each frame's parts timed
 
     std::vector<UiItem> items_;  // as last laid out; pointers valid until the world runs again
     ScreenMap map_;
@@ -311,6 +313,7 @@ int Game::Run() {
         while (SDL_PollEvent(&e)) HandleEvent(e);
         scripted_.AfterEvents();
         if (quit_) break;
+        parts_.Mark(FrameParts::Events);
 
         // 2. how much time this frame takes: the script's fixed step, or the real time since the
         //    last frame (held back after a stall so the world does not jump)
@@ -340,7 +343,9 @@ int Game::Run() {
             router_.Feed(devices_.ReadController(), dt);
         }
         if (runFrame) world_.RunFrame(dt);
+        parts_.Mark(FrameParts::World);
         recorder_->Tick(static_cast<double>(SDL_GetPerformanceCounter()) / ticks);
+        parts_.Mark(FrameParts::Recorder);
         bindings_.Refresh(world_.settings(), world_.log());
         if (optionsAsked) {
             optionsAsked = false;
@@ -362,12 +367,17 @@ int Game::Run() {
         if (world_.quitRequested() || console_.quitRequested()) quit_ = true;
 
         // 4. what is heard and seen; the pointer is held while walking
+        parts_.Mark(FrameParts::Bookkeeping);
         audio_.Sync(world_);
+        parts_.Mark(FrameParts::Sound);
         Layout();
         HoldPointer();
+        parts_.Mark(FrameParts::Layout);
         if ((!minimised_ || pacer_) && drawing_) {
             Draw();
             SDL_GL_SwapWindow(window_);
+            parts_.Mark(FrameParts::Swap);
+            parts_.EndFrame(world_.frameCount());
         }
     }
     if (pacer_) return console_.exitStatus();
@@ -400,9 +410,15 @@ void Game::Draw() {
     const HitLook hit = HitLookFor(world_.settings());
     vo.hitShake = hit.shake;
     GatherFrame(world_, vo, frameView_);
+    parts_.Mark(FrameParts::Gather);
     const FrameView& view = frameView_;
     renderer_.SetBrightness(StoredBrightness(world_.settings()));
-    renderer_.Draw(view, drawW_, drawH_, vo.seconds, CurrentQuality());
+    // Under an opaque backdrop (the menu) the 3D picture would be drawn for nobody, and the
+    // backdrop is the window's clear.
+    const int backdrop = HidingBackdrop(items_, map_);
+    if (backdrop >= 0) renderer_.DrawHidden(view, drawW_, drawH_, CurrentQuality(), UiPainter::BackingColour(items_[static_cast<size_t>(backdrop)]));
+    else renderer_.Draw(view, drawW_, drawH_, vo.seconds, CurrentQuality());
+    parts_.Mark(FrameParts::Scene3D, true);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -417,7 +433,7 @@ void Game::Draw() {
     look.pressed = router_.held();
     painter_.SetHitTint(hit.tintAlpha);
     painter_.SetDevice(router_.lastDevice());
-    painter_.DrawWidgets(items_, map_, vo.seconds, look);
+    painter_.DrawWidgets(items_, map_, vo.seconds, look, backdrop);
     if (highlight)
         for (const UiItem& it : items_)
             if (it.widget == highlight) {
@@ -452,7 +468,9 @@ void Game::Draw() {
     if (world_.NoticeShowing()) painter_.DrawNotice(world_.notice().text, map_);
     painter_.WarmNextSymbol();
     ImGui::Render();
+    parts_.Mark(FrameParts::Interface);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    parts_.Mark(FrameParts::InterfaceDraw, true);
 }
 
 // The stored quality; on a first start medium, while the frames drawn in play are timed, until the

@@ -353,6 +353,19 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     PostPass(width, height, parts, view.fogColor);
 }
 
+void Renderer::DrawHidden(const FrameView& view, int width, int height, Quality quality, const glm::vec3& colour) {
+    const QualityParts parts = PartsOf(quality);
+    if (ready_ && width > 0 && height > 0 &&
+        MakeTarget(std::max(1, (width + parts.downscale - 1) / parts.downscale), std::max(1, (height + parts.downscale - 1) / parts.downscale),
+                   parts.multisamples) &&
+        batch_.Update(view.items))
+        UploadGroups();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, std::max(0, width), std::max(0, height));
+    glClearColor(std::clamp(colour.r, 0.0f, 1.0f), std::clamp(colour.g, 0.0f, 1.0f), std::clamp(colour.b, 0.0f, 1.0f), 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void Renderer::Warm(Quality quality) {
     if (!ready_) return;
     // The variants depend on the states and formats, not on the size: a small picture is enough.

@@ -35,6 +35,10 @@ public:
     bool Init(std::string& error);
     // Draws into the window's framebuffer (0), which it leaves bound with the viewport on it.
     void Draw(const FrameView& view, int width, int height, float seconds, Quality quality);
+    // For a frame whose interface hides the 3D picture (a menu's backdrop): the window is only
+    // cleared to `colour`, while what a later frame needs is still made (its picture, the merged
+    // shapes).
+    void DrawHidden(const FrameView& view, int width, int height, Quality quality, const glm::vec3& colour);
     // Draws small made-up scenes at every quality, ending with `quality`, into a corner of the
     // window's back buffer (the next Draw covers it): each shader meets each state it will be drawn
     // with, so a software renderer builds its variants now rather than in a scene's first frame.

@@ -342,10 +342,12 @@ void DrawButton(ImDrawList* dl, const engine::Button& b, const UiItem& item, con
 
 }  // namespace
 
-void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer) {
+void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer,
+                            int backdrop) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float s = map.scale;
-    for (const UiItem& item : items) {
+    for (size_t i = static_cast<size_t>(std::max(0, backdrop)); i < items.size(); ++i) {
+        const UiItem& item = items[i];
         if (!Shows(item)) continue;
         if (device_ != InputDevice::Touch && IsTouchControl(item.object)) continue;
         const Rect r = item.rect;
@@ -353,7 +355,7 @@ void UiPainter::DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& m
         dl->PushClipRect(V(item.clip.x0, item.clip.y0), V(item.clip.x1, item.clip.y1), true);
         switch (item.kind) {
             case UiKind::Label: DrawLabel(item, s); break;
-            case UiKind::Image: DrawImage(dl, item, map, seconds); break;
+            case UiKind::Image: DrawImage(dl, item, map, seconds, static_cast<int>(i) != backdrop); break;
             case UiKind::Slider: DrawSlider(dl, *static_cast<engine::Slider*>(item.widget), r, s); break;
             case UiKind::Button: DrawButton(dl, *static_cast<engine::Button*>(item.widget), item, pointer, s); break;
             case UiKind::ScrollView: break;  // its content is drawn clipped to it
@@ -381,7 +383,19 @@ void UiPainter::DrawLabel(const UiItem& item, float s) {
 }
 
 // An image: its backing, its symbol (both filled as a fan when radial), then its material.
-void UiPainter::DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& map, float seconds) {
+glm::vec3 UiPainter::BackingColour(const UiItem& item) {
+    const auto* im = static_cast<const engine::Image*>(item.widget);
+    const SpriteLook look = LookOf(im->sprite);
+    // A backing left white takes the house's colours: dark wood with a brass rim.
+    const bool houseColours = im->color == glm::vec3(1.0f) && look.base != SpriteBase::Solid && look.base != SpriteBase::None;
+    const glm::vec3 tint = houseColours ? glm::vec3(0.3f, 0.24f, 0.2f) : im->color;
+    // A locked card keeps its padlock above its words, on a darker backing, so it reads as locked
+    // at a glance.
+    const bool lockedCard = look.base != SpriteBase::None && look.symbol == SpriteSymbol::Lock && HasWords(item.object);
+    return lockedCard ? tint * 0.6f : tint;
+}
+
+void UiPainter::DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& map, float seconds, bool backing) {
     auto* im = static_cast<engine::Image*>(item.widget);
     const Rect r = item.rect;
     const float s = map.scale;
@@ -392,21 +406,15 @@ void UiPainter::DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& m
     if (mode == "horizontal") shown.x1 = r.x0 + r.w() * fill;
     const bool radial = mode == "radial" && fill < 1.0f;
     dl->PushClipRect(V(shown.x0, shown.y0), V(shown.x1, shown.y1), true);
-    // A backing left white takes the house's colours: dark wood with a brass rim.
-    const bool houseColours = im->color == glm::vec3(1.0f) && look.base != SpriteBase::Solid && look.base != SpriteBase::None;
-    glm::vec3 tint = houseColours ? glm::vec3(0.3f, 0.24f, 0.2f) : im->color;
-    const bool backdrop = r.x0 <= 0 && r.y0 <= 0 && r.x1 >= map.width && r.y1 >= map.height;
-    if (backdrop && look.base != SpriteBase::None) look.base = SpriteBase::Solid;
-    // A locked card keeps its padlock above its words, on a darker backing, so it reads as locked
-    // at a glance.
+    const glm::vec3 tint = BackingColour(item);
+    if (IsBackdrop(item, map)) look.base = SpriteBase::Solid;
     const bool lockedCard = look.base != SpriteBase::None && look.symbol == SpriteSymbol::Lock && HasWords(item.object);
     const engine::Label* words = WordsOf(item.object);
     const float icon = words ? IconBeside(look, r, WordsWidth(*words, s)) : 0;
     if (look.base != SpriteBase::None && words && look.symbol != SpriteSymbol::Vignette && !lockedCard && icon <= 0)
         look.symbol = SpriteSymbol::None;
-    if (lockedCard) tint *= 0.6f;
     if (radial) FillPolygon(dl, RadialFan(r, fill), r, Colour(tint), false);
-    else DrawBacking(dl, look.base, r, tint, s);
+    else if (backing) DrawBacking(dl, look.base, r, tint, s);
     if (look.symbol != SpriteSymbol::None) {
         const unsigned tex = SymbolTexture(look.symbol);
         const float margin = r.h() * 0.18f;

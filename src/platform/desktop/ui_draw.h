@@ -51,7 +51,12 @@ public:
 
     // Labels with words for each device show the ones for this device.
     void SetDevice(InputDevice device) { device_ = device; }
-    void DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer);
+    // With `backdrop` a hiding backdrop (HidingBackdrop) whose colour the window was cleared to:
+    // its backing and the widgets under it are not drawn again, only its symbol and material.
+    void DrawWidgets(const std::vector<UiItem>& items, const ScreenMap& map, float seconds, const PointerLook& pointer,
+                     int backdrop = -1);
+    // The colour an image's backing is drawn in.
+    static glm::vec3 BackingColour(const UiItem& image);
     void DrawCaption(const std::string& caption, const ScreenMap& map, float letterPixels = 30);
     // How strongly the hit's red edge ("DamageImage") is drawn, 0..1 (the player's reduced flashing).
     void SetHitTint(float alpha) { hitTint_ = alpha; }
@@ -80,7 +85,7 @@ private:
     // The steps of DrawWidgets that need the fonts or the symbol textures.
     void DrawLabel(const UiItem& item, float scale);
     float WordsWidth(const engine::Label& label, float scale) const;
-    void DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& map, float seconds);
+    void DrawImage(ImDrawList* dl, const UiItem& item, const ScreenMap& map, float seconds, bool backing = true);
     void Text(const std::string& text, const Rect& r, float pixels, unsigned color, const std::string& align, bool bold,
               bool shadow, bool onTop = false);
 

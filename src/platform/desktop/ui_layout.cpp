@@ -2,8 +2,10 @@
 #include "desktop/ui_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
+#include "desktop/sprites.h"
 #include "game_object.h"
 #include "world.h"
 
@@ -37,6 +39,28 @@ glm::vec2 ScreenMap::ToReference(float x, float y) const { return {(x - offsetX)
 bool Shows(const UiItem& item) {
     if (item.kind == UiKind::Image) return static_cast<const engine::Image*>(item.widget)->fill > 0.0f;
     return true;
+}
+
+bool IsBackdrop(const UiItem& item, const ScreenMap& map) {
+    const Rect& r = item.rect;
+    return item.kind == UiKind::Image && r.x0 <= 0 && r.y0 <= 0 && r.x1 >= map.width && r.y1 >= map.height &&
+           LookOf(static_cast<const engine::Image*>(item.widget)->sprite).base != SpriteBase::None;
+}
+
+int HidingBackdrop(const std::vector<UiItem>& items, const ScreenMap& map) {
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
+        const UiItem& item = items[static_cast<size_t>(i)];
+        if (!IsBackdrop(item, map)) continue;
+        const auto* image = static_cast<const engine::Image*>(item.widget);
+        const auto mode = [&](std::string_view m) {
+            return std::equal(m.begin(), m.end(), image->fillMode.begin(), image->fillMode.end(),
+                              [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+        };
+        const bool whole = image->fill >= 1.0f || !(mode("horizontal") || mode("radial"));
+        const Rect& c = item.clip;
+        if (Shows(item) && whole && c.x0 <= 0 && c.y0 <= 0 && c.x1 >= map.width && c.y1 >= map.height) return i;
+    }
+    return -1;
 }
 
 float ScrollShift(float viewWidth, float contentLeft, float contentRight, float position) {

@@ -51,6 +51,13 @@ struct UiItem {
 // Images with no fill draw nothing and take no pointer.
 bool Shows(const UiItem& item);
 
+// An image with a backing that covers the whole window: drawn as one opaque rectangle.
+bool IsBackdrop(const UiItem& item, const ScreenMap& map);
+// The last backdrop that hides the 3D picture and every widget before it (a menu's, a loading
+// screen's): shown whole, unclipped and not cut by its fill; -1 when there is none. The world need
+// not be drawn under it.
+int HidingBackdrop(const std::vector<UiItem>& items, const ScreenMap& map);
+
 std::vector<UiItem> LayoutWidgets(engine::World& world, const ScreenMap& map);
 // The same into a list kept from frame to frame, so that laying out a steady screen allocates
 // nothing once the list has grown to it.
