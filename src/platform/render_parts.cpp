@@ -30,7 +30,8 @@ void Shape::Describe(TypeBuilder<Shape>& t) {
         .field("size", &Shape::size)
         .field("figure", &Shape::figure)
         .field("prop", &Shape::prop)
-        .field("material", &Shape::material);
+        .field("material", &Shape::material)
+        .field("opacity", &Shape::opacity);
 }
 
 ENGINE_COMPONENT(Camera)

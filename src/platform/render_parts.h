@@ -65,6 +65,9 @@ public:
     // "grass", "cave_rock", "wood", "metal", "fabric", "glass", "flame"); empty is plain colour.
     // Tiled in metres. A prop's parts name their own; its colour tints them all.
     std::string material;
+    // 1 is solid; below it the shape is seen through (greenhouse glass), that much of it showing
+    // over what lies behind.
+    float opacity = 1.0f;
 
     static void Describe(TypeBuilder<Shape>& t);
 };

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "desktop/see_through.h"
 #include "desktop/static_batch.h"
 
 namespace {
@@ -27,17 +28,20 @@ size_t MergedCount(const StaticBatch& b, size_t items) {
     return n;
 }
 
-TEST(StaticBatch, MergesByMaterialAndPlaceInTheWorldAndLeavesGlowsAndFiguresAlone) {
+TEST(StaticBatch, MergesByMaterialAndPlaceInTheWorldAndLeavesGlowsFiguresAndGlassAlone) {
     std::vector<DrawItem> items = {Shape(0, {1, 0, 1}), Shape(1, {2, 0, 3}), Shape(2, {1, 0, 2}, "plaster"),
                                    Shape(3, {30, 0, 1}),  // another part of the level
                                    DrawItem(MeshKind::Box, glm::mat4(1.0f), {1, 1, 1}, {1, 1, 1}, true),  // a halo
-                                   DrawItem(MeshKind::Sphere, glm::mat4(1.0f), {1, 1, 1}, {}, false)};   // a figure's part
+                                   DrawItem(MeshKind::Sphere, glm::mat4(1.0f), {1, 1, 1}, {}, false),    // a figure's part
+                                   Shape(4, {1, 0, 1}, "glass")};  // seen through: blended on its own
+    items.back().opacity = 0.3f;
     StaticBatch b;
     ASSERT_TRUE(b.Update(items));
     ASSERT_EQ(b.groups().size(), 3u);
     EXPECT_EQ(MergedCount(b, items.size()), 4u);
     EXPECT_FALSE(b.Merged(4));
     EXPECT_FALSE(b.Merged(5));
+    EXPECT_FALSE(b.Merged(6));
     const BatchGroup& wood = b.groups()[0];
     EXPECT_EQ(wood.material, "wood");
     EXPECT_EQ(wood.vertices.size(), 2 * desktop::BuildMesh(MeshKind::Box).vertices.size());
@@ -84,6 +88,24 @@ TEST(StaticBatch, AMirroredShapeFacesOutwardOnceMerged) {
         const auto& a = g.vertices[g.indices[t]], &c = g.vertices[g.indices[t + 1]], &d = g.vertices[g.indices[t + 2]];
         const glm::vec3 wound = glm::cross(c.position - a.position, d.position - a.position);
         EXPECT_GT(glm::dot(wound, a.normal), 0.0f) << "triangle " << t / 3;
+    }
+}
+
+// Solid shapes first, nearest first; then the seen-through ones, farthest first, whatever their
+// distances.
+TEST(SeeThrough, SolidsNearestFirstThenGlassFarthestFirst) {
+    struct Case {
+        float opacityA, nearA, opacityB, nearB;
+        bool aFirst;
+    };
+    const Case cases[] = {
+        {1, 2, 1, 5, true},     {1, 5, 1, 2, false},    // solids: nearest first
+        {0.3f, 2, 0.3f, 5, false}, {0.3f, 5, 0.5f, 2, true},  // glass: farthest first
+        {1, 50, 0.3f, 1, true}, {0.3f, 1, 1, 50, false},  // every solid before any glass
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opacityA << "@" << c.nearA << " vs " << c.opacityB << "@" << c.nearB);
+        EXPECT_EQ(desktop::DrawnBefore(c.opacityA, c.nearA, c.opacityB, c.nearB), c.aFirst);
     }
 }
 

@@ -121,6 +121,7 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, co
             for (const PropPart& p : prop->parts) {
                 view.items.push_back({MeshKind::Box, base, s.color * p.color, p.emission + s.emission, false, p.id, p.material});
                 view.items.back().owner = &o;
+                view.items.back().opacity = std::clamp(s.opacity, 0.0f, 1.0f);
             }
             return;
         }
@@ -134,6 +135,7 @@ void AddShape(FrameView& view, engine::GameObject& o, const engine::Shape& s, co
     const glm::mat4 model = glm::scale(world, s.size);
     view.items.push_back({*mesh, model, s.color, s.emission, false, -1, s.material});
     view.items.back().owner = &o;
+    view.items.back().opacity = std::clamp(s.opacity, 0.0f, 1.0f);
     // Glowing bulbs and orbs get a soft halo, fading to nothing at its edge (a hard-edged one reads
     // as a disc stuck round the bulb); flat glowing things show their emission alone.
     if (Glows(s.emission) && *mesh == MeshKind::Sphere) {

@@ -36,6 +36,8 @@ struct DrawItem {
     // A glow brightest where it faces the eye and fading to nothing at its edge (a lamp's halo, a
     // beam of light, a mote); else it is brightest at its rim, as a glass orb's.
     bool soft = false;
+    // Below 1 seen through: drawn after the solids, farthest first, over what is behind it.
+    float opacity = 1.0f;
     // A part of the prop kit (PropPartById) drawn instead of `mesh`; -1 for none.
     int propPart = -1;
     // The surface's material by name ("wood", "plaster", ...); empty for plain colour. Points into

@@ -17,6 +17,7 @@
 #include "desktop/lights.h"
 #include "desktop/material_library.h"
 #include "desktop/props.h"
+#include "desktop/see_through.h"
 #include "desktop/shaders.h"
 #include "log.h"
 
@@ -384,6 +385,9 @@ void Renderer::Warm(Quality quality) {
     view.items.emplace_back(MeshKind::Plane, glm::translate(glm::mat4(1.0f), glm::vec3(0, -1, 3)), glm::vec3(0.5f), glm::vec3(0.0f), false);
     if (!propMeshes_.empty()) view.items.emplace_back(MeshKind::Box, ahead, glm::vec3(0.5f), glm::vec3(0.0f), false, 0, kMaterialNames[1]);
     view.items.emplace_back(MeshKind::Box, ahead, glm::vec3(0.0f), glm::vec3(0.5f), true);
+    view.items.emplace_back(MeshKind::Box, glm::translate(ahead, glm::vec3(0, 1, 0)), glm::vec3(0.3f), glm::vec3(0.0f), false, -1,
+                            kMaterialNames[0]);
+    view.items.back().opacity = 0.3f;  // glass, blended
     // Two that stay put, merged as a scene's walls and furniture are (the others are drawn alone).
     static const int still = 0;
     view.items.emplace_back(MeshKind::Box, glm::translate(ahead, glm::vec3(1, 0, 0)), glm::vec3(0.6f), glm::vec3(0.0f), false, -1,
@@ -470,6 +474,7 @@ void Renderer::GatherSolids(const FrameView& view, int lightsPerDraw) {
         s.item = &item;
         s.bounds = BoundsFor(item);
         s.nearness = DistanceTo(s.bounds, eye);
+        s.opacity = item.opacity;
         // A closed mesh seen from outside (and not mirrored) shows none of its back faces.
         s.cull = item.mesh != MeshKind::Plane && s.nearness > 2.0f * view.camera.nearPlane &&
                  glm::determinant(glm::mat3(item.model)) > 0.0f;
@@ -486,7 +491,8 @@ void Renderer::GatherSolids(const FrameView& view, int lightsPerDraw) {
         ChooseLightsFor(s, lightsPerDraw);
         solids_.push_back(s);
     }
-    std::sort(solids_.begin(), solids_.end(), [](const Solid& a, const Solid& b) { return a.nearness < b.nearness; });
+    std::sort(solids_.begin(), solids_.end(),
+              [](const Solid& a, const Solid& b) { return DrawnBefore(a.opacity, a.nearness, b.opacity, b.nearness); });
 }
 
 // Depth from the torch (medium and up) and from the nearest scene light that casts shadows (high):
@@ -523,7 +529,7 @@ void Renderer::ShadowPass(const QualityParts& parts) {
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
         const glm::mat4 identity(1.0f);
         for (const Solid& solid : solids_) {
-            if (Reach(l, solid.bounds) <= 0.0f) continue;
+            if (Reach(l, solid.bounds) <= 0.0f || solid.opacity < 1.0f) continue;  // glass lets the light through
             glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(solid.item ? solid.item->model : identity));
             const Mesh& m = solid.item ? MeshFor(*solid.item) : groupMeshes_[static_cast<size_t>(solid.group)];
             glBindVertexArray(m.vao);
@@ -555,6 +561,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
     const int shadowMaps = parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0;
     bool used[2][kLightsPerDraw + 1] = {};
     for (const Solid& s : solids_) {
+        if (s.opacity < 1.0f) BeginSeeThrough(s.opacity);  // the last ones, farthest first
         const bool merged = s.group >= 0;
         const LitProgram& p = (merged ? litMerged_ : lit_)[shadowMaps][s.lightCount];
         glUseProgram(p.id);
@@ -619,6 +626,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
+    EndSeeThrough();
     glDisable(GL_CULL_FACE);
     for (int unit = 3; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);

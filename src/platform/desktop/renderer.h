@@ -67,6 +67,7 @@ private:
         int group = -1;                  // in batch_.groups(), -1 for a shape of its own
         Bounds bounds{};
         float nearness = 0;  // distance from the eye to its bounds, for front-to-back order
+        float opacity = 1;   // below 1 seen through (see_through.h)
         bool cull = false;   // closed and seen from outside: its back faces never show
         int lightCount = 0;
         int lights[kLightsPerDraw] = {};

@@ -22,7 +22,7 @@ bool StaticBatch::Update(const std::vector<DrawItem>& items) {
         merged_.assign(items.size(), 0);
         for (size_t i = 0; i < items.size(); ++i) {
             const DrawItem& it = items[i];
-            if (it.glow || !it.owner || Restless(it.owner)) continue;
+            if (it.glow || it.opacity < 1.0f || !it.owner || Restless(it.owner)) continue;
             merged_[i] = 1;
             now_.push_back({it.owner, it.mesh, it.propPart, it.model, it.color, it.emission, it.material});
         }
