@@ -37,6 +37,48 @@ void Courses(Maker& m, const V3& eave, const V3& ridge, float width, int courses
     }
 }
 
+void CourtyardWall(Maker& m) {
+    // A length of the courtyard's wall, 4 m along X, 3 m high and 0.5 m thick: courses of dressed
+    // stone, each block its own shade, on a plinth, under a coping that overhangs both faces and
+    // sheds the rain from its ridge; a pier at its +X end.
+    const float length = 4.0f, thick = 0.5f, course = 0.42f;
+    int n = 0;
+    for (int row = 0; row < 6; ++row) {
+        const float y = 0.3f + course * (static_cast<float>(row) + 0.5f);
+        float x = -length * 0.5f - (row % 2 ? 0.35f : 0.0f);
+        while (x < length * 0.5f - 0.01f) {
+            const float w = 0.7f + 0.25f * std::fabs(std::sin(static_cast<float>(n) * 1.9f));
+            const float a = std::max(x, -length * 0.5f), b = std::min(x + w, length * 0.5f);
+            if (b - a > 0.05f)
+                m.Block("stone", kGreyStone * (0.72f + 0.08f * static_cast<float>(n % 4)), {b - a - 0.025f, course - 0.025f, thick},
+                        {(a + b) * 0.5f, y, 0}, 0.03f);
+            x += w;
+            ++n;
+        }
+    }
+    m.Block("stone", kGreyStone * 0.55f, {length, 0.3f, thick + 0.08f}, {0, 0.15f, 0}, 0.03f);  // the plinth
+    m.Block("stone", kGreyStone * 0.6f, {length, 0.24f, thick - 0.04f}, {0, 0.3f + course * 6 - 0.1f, 0}, 0.01f);  // the core behind
+    const V2 coping[] = {{-0.36f, 0}, {0.36f, 0}, {0.36f, 0.08f}, {0, 0.2f}, {-0.36f, 0.08f}};
+    m.Add("stone", kGreyStone * 0.8f, build::Extrude(coping, length), Place({length * 0.5f, 0.3f + course * 6, 0}, {0, -90.0f, 0}));
+    m.Block("stone", kGreyStone * 0.68f, {0.7f, 3.1f, 0.7f}, {length * 0.5f, 1.55f, 0}, 0.04f);
+    m.Block("stone", kGreyStone * 0.8f, {0.84f, 0.16f, 0.84f}, {length * 0.5f, 3.18f, 0}, 0.03f);
+    const V2 cap[] = {{0.3f, 0}, {0.3f, 0.06f}, {0.18f, 0.2f}, {0, 0.26f}};
+    m.Turned("stone", kGreyStone * 0.8f, cap, {length * 0.5f, 3.26f, 0}, 4, {0, 45.0f, 0});
+}
+
+void CliffFace(Maker& m) {
+    // A face of rock 6.5 m wide and 5.6 m high standing out about 1.6 m, its front to +Z: bulges
+    // crossed by the ledges of its layers, as the cliffs that close a shore.
+    const MeshData face = build::Displaced(Blob(0.5f, 14, 22, 13.0f, 0.16f), [](const V3& p) {
+        const V3 c(0, 0.5f, 0);
+        const float ledge = 0.06f * std::floor(std::sin(p.y * 21.0f) * 1.5f + 0.5f);  // the layers' steps
+        return c + (p - c) * (1.0f + ledge);
+    });
+    // Sunk well into the ground, so its widest part meets the next face's.
+    m.Add("cave_rock", {0.3f, 0.29f, 0.27f}, face, Place({0, -1.4f, 0}, {0, 0, 0}, {6.5f, 7.0f, 1.6f}));
+    m.Add("cave_rock", {0.24f, 0.23f, 0.22f}, Blob(0.45f, 5, 9, 5.0f, 0.3f), Place({1.8f, -0.1f, 0.6f}, {0, 30.0f, 0}, {1.4f, 0.8f, 1.1f}));
+}
+
 void HouseFront(Maker& m) {
     // The front of the old house, 10.6 m wide: a brick wall 0.3 m thick behind z = 0 with a door
     // opening 1.6 x 2.2 m in its middle and window openings 1 x 1.2 m at x = +-3 from 1 m up, a
@@ -120,6 +162,8 @@ void Porch(Maker& m) {
 const Kind kBuildings[] = {
     {"house_front", HouseFront},
     {"porch", Porch},
+    {"courtyard_wall", CourtyardWall},
+    {"cliff_face", CliffFace},
 };
 
 }  // namespace

@@ -34,6 +34,11 @@ private:
     std::vector<PropPart> parts_;
 };
 
+// Smooth lumps over space, in -1 .. 1; the seed picks another pattern.
+float Lumps(const glm::vec3& p, float seed);
+// A rounded lump of about `radius`, flattened below: the start of rocks, crowns, hedges and cliffs.
+MeshData Blob(float radius, int rings, int segments, float seed, float roughness);
+
 struct Kind {
     const char* name;
     void (*build)(Maker&);

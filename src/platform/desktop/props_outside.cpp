@@ -7,23 +7,15 @@
 
 namespace desktop::kit {
 
-namespace {
-
 using V2 = glm::vec2;
 using V3 = glm::vec3;
 
-const V3 kBark{0.16f, 0.12f, 0.09f};
-const V3 kLeaves{0.07f, 0.11f, 0.06f};
-const V3 kCaveRock{0.3f, 0.27f, 0.24f};
-
-// Smooth lumps over space, in -1 .. 1; the seed picks another pattern.
 float Lumps(const V3& p, float seed) {
     return (std::sin(p.x * 5.3f + seed) * std::sin(p.y * 4.1f + seed * 1.7f) + std::sin(p.z * 6.7f - seed * 0.6f) * 0.6f +
             std::sin((p.x + p.y + p.z) * 11.0f + seed * 2.3f) * 0.3f) /
            1.9f;
 }
 
-// A rounded lump of about `radius`, flattened below: the start of rocks, crowns and hedges.
 MeshData Blob(float radius, int rings, int segments, float seed, float roughness) {
     std::vector<V2> profile;
     for (int i = 0; i <= rings; ++i) {
@@ -35,6 +27,12 @@ MeshData Blob(float radius, int rings, int segments, float seed, float roughness
         return centre + (p - centre) * (1.0f + roughness * Lumps(p / radius, seed));
     });
 }
+
+namespace {
+
+const V3 kBark{0.16f, 0.12f, 0.09f};
+const V3 kLeaves{0.07f, 0.11f, 0.06f};
+const V3 kCaveRock{0.3f, 0.27f, 0.24f};
 
 void Grave(Maker& m) {
     // A headstone with a rounded top on its base, the grave's earth before it.
