@@ -75,9 +75,9 @@ Rig Ghost(glm::vec3 tint) {
     const glm::vec3 eye(1, 0.2f, 0.15f), eyeGlow(3.0f, 0.5f, 0.3f);
     RigBuilder r;
     r.BoneAt(Bone::Hips, Bone::Hips, {0, 0.9f, 0})
-        .Piece(Bone::Hips, MeshKind::Cone, {0, -0.35f, 0}, {0.62f, 1.1f, 0.5f}, dress, pale)
+        .Piece(Bone::Hips, MeshKind::Skirt, {0, -0.35f, 0}, {0.62f, 1.1f, 0.5f}, dress, pale)
         .BoneAt(Bone::Torso, Bone::Hips, {0, 0.1f, 0})
-        .Piece(Bone::Torso, MeshKind::Box, {0, 0.2f, 0}, {0.28f, 0.38f, 0.18f}, dress, pale)
+        .Piece(Bone::Torso, MeshKind::Bodice, {0, 0.2f, 0}, {0.3f, 0.4f, 0.2f}, dress, pale)
         .BoneAt(Bone::Head, Bone::Torso, {0, 0.4f, 0})
         .Piece(Bone::Head, MeshKind::Cylinder, {0, 0.04f, 0}, {0.07f, 0.08f, 0.07f}, skin, pale)
         .Piece(Bone::Head, MeshKind::Sphere, {0, 0.14f, 0}, {0.2f, 0.24f, 0.21f}, skin, pale)

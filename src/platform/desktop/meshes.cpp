@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "desktop/mesh_builder.h"
+
 namespace desktop {
 
 namespace {
@@ -133,6 +135,22 @@ MeshData Beam() {
     return m;
 }
 
+MeshData Bodice() {
+    const glm::vec2 profile[] = {{0.36f, -0.5f}, {0.38f, -0.3f}, {0.45f, -0.05f}, {0.48f, 0.15f}, {0.47f, 0.3f},
+                                 {0.42f, 0.42f}, {0.3f, 0.49f},  {0.16f, 0.5f}};
+    return build::Lathe(profile, 24, 50.0f);
+}
+
+MeshData Skirt() {
+    const glm::vec2 profile[] = {{0.16f, 0.5f}, {0.2f, 0.35f}, {0.3f, 0.05f}, {0.4f, -0.25f}, {0.48f, -0.46f}, {0.5f, -0.5f}};
+    std::vector<glm::vec2> up(std::rbegin(profile), std::rend(profile));  // the lathe takes it bottom to top
+    // Soft folds, deeper towards the hem.
+    return build::Displaced(build::Lathe(up, 32, 50.0f), [](const glm::vec3& p) {
+        const float fold = 0.07f * std::sin(std::atan2(p.x, p.z) * 9.0f) * (0.5f - p.y);
+        return p + glm::vec3(p.x, 0, p.z) * fold;
+    }, 60.0f);
+}
+
 }  // namespace
 
 MeshData BuildMesh(MeshKind kind) {
@@ -144,6 +162,8 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Sphere: return Sphere();
         case MeshKind::Ring: return Ring();
         case MeshKind::Beam: return Beam();
+        case MeshKind::Bodice: return Bodice();
+        case MeshKind::Skirt: return Skirt();
         case MeshKind::Count: break;
     }
     return {};
