@@ -171,7 +171,7 @@ void AddMarker(FrameView& view, engine::GameObject& o, float seconds) {
         const float turn = f * 2.39996f + seconds * 0.5f;
         const float out = radius * (0.2f + 0.6f * std::fmod(f * 0.381966f, 1.0f));
         const glm::vec3 at = bottom + glm::vec3(std::sin(turn) * out, 0.1f + t * height * 0.8f, std::cos(turn) * out);
-        glow(MeshKind::Sphere, at, glm::vec3(0.05f), 2.0f * std::sin(3.14159265f * t));
+        glow(MeshKind::Sphere, at, glm::vec3(0.035f), 0.9f * std::sin(3.14159265f * t));
     }
     LightItem light;
     light.position = glm::vec3(world * glm::vec4(bottom + glm::vec3(0, 0.4f, 0), 1.0f));

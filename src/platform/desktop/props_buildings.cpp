@@ -2,6 +2,7 @@
 // a courtyard's wall, a cliff's face, an iron door and a cracked wall. Each stands on the origin
 // with its front to +Z; the big ones are built at their real size, as a level places them.
 #include <cmath>
+#include <iterator>
 
 #include "desktop/props_maker.h"
 
@@ -159,11 +160,83 @@ void Porch(Maker& m) {
     m.Block("wood", kPaintedWood * 0.7f, {3.6f, 0.1f, 0.08f}, {0, 3.06f, -0.02f}, 0.01f);  // against the wall
 }
 
+void FalseWall(Maker& m) {
+    // A length of papered wall 3.96 m wide, 3.1 m high and 1 m thick, standing on the origin, as the
+    // corridor's walls are: skirting and a rail on both faces, and a crack running up through the
+    // paper from the floor, where it gives. Its pieces are placed about its middle.
+    const float mid = 1.55f;
+    const V3 paper(0.3f, 0.22f, 0.2f);
+    m.Block("wallpaper", paper, {3.96f, 3.1f, 1.0f}, {0, mid, 0}, 0.004f);
+    for (float side : {-1.0f, 1.0f}) {
+        m.Block("wood", kDarkWood, {3.96f, 0.18f, 0.03f}, {0, mid - 1.46f, side * 0.51f}, 0.006f);
+        m.Block("wood", kDarkWood, {3.96f, 0.05f, 0.025f}, {0, mid - 0.6f, side * 0.51f}, 0.005f);
+        // the crack: short dark strokes along a jagged line, from the skirting up past the rail
+        const V2 line[] = {{0.35f, -1.37f}, {0.28f, -1.0f}, {0.4f, -0.7f}, {0.22f, -0.35f}, {0.3f, 0.0f},
+                           {0.12f, 0.35f}, {0.2f, 0.62f}, {0.05f, 0.9f}, {0.1f, 1.1f}};
+        for (size_t i = 0; i + 1 < std::size(line); ++i) {
+            const V2 a = line[i], b = line[i + 1], d = b - a;
+            const float width = 0.034f - 0.0026f * static_cast<float>(i);
+            m.Block("plaster", {0.03f, 0.025f, 0.02f}, {width, glm::length(d) + width, 0.006f},
+                    {side * (a.x + b.x) * 0.5f, mid + (a.y + b.y) * 0.5f, side * 0.502f}, 0.001f,
+                    {0, 0, side * glm::degrees(std::atan2(-d.x, d.y))});
+        }
+        m.Block("plaster", {0.03f, 0.025f, 0.02f}, {0.012f, 0.22f, 0.006f}, {side * 0.44f, mid - 0.62f, side * 0.502f}, 0.001f, {0, 0, side * -50.0f});
+    }
+}
+
+void IronDoor(Maker& m) {
+    // An iron door filling the corridor's end, 3.96 m wide, 3.1 m high and 0.2 m thick, standing on
+    // the origin, its face to +Z: plates behind straps riveted across it, a stile at each edge, a
+    // lock plate and a ring to pull. Its pieces are placed about its middle.
+    const float mid = 1.55f;
+    const V3 rust(0.2f, 0.16f, 0.14f);
+    m.Block("metal", kIron, {3.96f, 3.1f, 0.16f}, {0, mid, 0}, 0.01f);
+    for (float x : {-1.0f, 0.0f, 1.0f}) m.Block("metal", kIron * 0.85f, {0.02f, 3.0f, 0.17f}, {x, mid, 0}, 0.004f);  // the plates' seams
+    const V2 dome[] = {{0.022f, 0}, {0.02f, 0.008f}, {0.012f, 0.016f}, {0, 0.019f}};
+    for (float y : {-1.25f, -0.45f, 0.45f, 1.25f}) {
+        m.Block("metal", rust, {3.96f, 0.16f, 0.03f}, {0, mid + y, 0.095f}, 0.006f);
+        for (int i = 0; i < 14; ++i) {
+            const float x = -1.85f + 3.7f * static_cast<float>(i) / 13.0f;
+            for (float dy : {-0.045f, 0.045f}) m.Turned("metal", kIron * 1.3f, dome, {x, mid + y + dy, 0.11f}, 6, {90.0f, 0, 0});
+        }
+    }
+    for (float x : {-1.9f, 1.9f}) m.Block("metal", rust, {0.16f, 3.1f, 0.035f}, {x, mid, 0.095f}, 0.006f);
+    m.Block("metal", kBrass * 0.6f, {0.22f, 0.32f, 0.02f}, {0.9f, mid + 0.05f, 0.12f}, 0.005f);
+    m.Block("metal", {0.02f, 0.02f, 0.02f}, {0.03f, 0.08f, 0.005f}, {0.9f, mid, 0.131f}, 0.001f);  // the keyhole
+    std::vector<V2> ring;  // a round bar bent to a ring 0.2 m across, hanging from its staple
+    for (int i = 0; i < 8; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
+        ring.push_back({0.1f + 0.014f * std::cos(a), 0.014f * std::sin(a)});
+    }
+    m.Add("metal", kIron * 1.2f, build::Lathe(ring, 16, 40.0f, true), Place({0.9f, mid + 0.42f, 0.16f}, {90.0f, 0, 0}));
+    m.Block("metal", kIron * 1.2f, {0.05f, 0.06f, 0.05f}, {0.9f, mid + 0.52f, 0.13f}, 0.008f);
+}
+
+void FallenPillar(Maker& m) {
+    // The courtyard's column fallen and broken in two, lying along X on the ground, 3.2 m long.
+    const V2 shaft[] = {{0.33f, 0}, {0.33f, 1.3f}, {0.32f, 1.45f}, {0, 1.5f}};
+    m.Add("stone", kGreyStone, build::Displaced(build::Lathe(shaft, 16), [](const V3& p) {
+              return p.y > 1.25f ? p + V3(0, 0.2f * Lumps(p * 6.0f, 8.0f), 0) : p;
+          }),
+          Place({-1.6f, 0.33f, 0}, {0, 0, -90.0f}));
+    m.Block("stone", kGreyStone, {0.95f, 0.95f, 0.18f}, {-1.62f, 0.45f, 0}, 0.02f, {0, 90.0f, 0});
+    const V2 piece[] = {{0.33f, 0}, {0.33f, 1.2f}, {0.36f, 1.3f}, {0.42f, 1.4f}, {0.42f, 1.42f}, {0, 1.42f}};
+    m.Add("stone", kGreyStone * 0.95f, build::Displaced(build::Lathe(piece, 16), [](const V3& p) {
+              return p.y < 0.2f ? p + V3(0, 0.18f * Lumps(p * 6.0f, 2.0f), 0) : p;
+          }),
+          Place({0.15f, 0.33f, 0.08f}, {-8.0f, 0, -90.0f}));
+    m.Add("stone", kGreyStone * 0.8f, Blob(0.12f, 4, 7, 3.0f, 0.35f), Place({-0.05f, 0, 0.45f}));
+    m.Add("stone", kGreyStone * 0.8f, Blob(0.08f, 4, 7, 6.0f, 0.35f), Place({-0.2f, 0, -0.42f}));
+}
+
 const Kind kBuildings[] = {
     {"house_front", HouseFront},
     {"porch", Porch},
     {"courtyard_wall", CourtyardWall},
     {"cliff_face", CliffFace},
+    {"false_wall", FalseWall},
+    {"iron_door", IronDoor},
+    {"fallen_pillar", FallenPillar},
 };
 
 }  // namespace
