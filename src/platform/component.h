@@ -1,6 +1,7 @@
 // The base of every controller and engine component attached to a scene object. A component
 // overrides only the hooks it needs; the world calls them in the order written in ARCHITECTURE.md.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ class Collider;
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
-    virtual ~Component() = default;
+    virtual ~Component();
 
     // Hooks.
     virtual void OnCreate() {}                    // once, when the object is first active
@@ -51,10 +52,16 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class Scheduler;
     friend std::weak_ptr<const void> WeakTokenOf(const Component* p);
     // The liveness token references copy, made once: converting weak_from_this() to a token takes
     // a lock of the reference count each time, copying a made one does not.
     mutable std::weak_ptr<const void> token_;
+    // The sequences this component has running, and the scheduler they run in (its world's): the
+    // destructor stops them, and the scheduler counts them back as they end (it clears them all
+    // when it goes first).
+    Scheduler* sequenceScheduler_ = nullptr;
+    uint32_t runningSequences_ = 0;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool created_ = false;

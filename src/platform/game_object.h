@@ -77,6 +77,7 @@ public:
 
 private:
     friend class World;
+    friend class Component;  // its sequences' start reads listed_
     friend std::weak_ptr<const void> WeakTokenOf(const GameObject* p);
     mutable std::weak_ptr<const void> token_;  // made once, as for components (component.h)
     void Attach(std::shared_ptr<Component> c, const TypeInfo* type);

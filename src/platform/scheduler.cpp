@@ -31,14 +31,23 @@ constexpr std::size_t kPooledClasses = 16;   // frames up to 1 KiB are pooled
 struct FreeFrame {
     FreeFrame* next;
 };
+// Plain data, so reaching it costs no test of whether the thread has set it up yet; a thread gives
+// its frames back to the heap on exit through PoolReturn, set up with its first frame from the heap.
 struct FramePool {
-    FreeFrame* lists[kPooledClasses] = {};
-    ~FramePool() {
-        for (FreeFrame*& head : lists)
+    FreeFrame* lists[kPooledClasses];
+};
+constinit thread_local FramePool t_framePool{};
+struct PoolReturn {
+    ~PoolReturn() {
+        for (FreeFrame*& head : t_framePool.lists)
             while (head) ::operator delete(std::exchange(head, head->next));
     }
 };
-thread_local FramePool t_framePool;
+[[gnu::noinline]] void* FreshFrame(std::size_t bytes) {
+    thread_local PoolReturn onExit;
+    (void)onExit;
+    return ::operator new(bytes);
+}
 
 std::size_t FrameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
 }  // namespace
@@ -51,7 +60,7 @@ void* Sequence::promise_type::operator new(std::size_t size) {
         head = f->next;
         return f;
     }
-    return ::operator new(c * kFrameClass);
+    return FreshFrame(c * kFrameClass);
 }
 
 void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
@@ -96,12 +105,16 @@ Scheduler* Scheduler::FromSerial(uint64_t serial) {
 using State = Sequence::promise_type::State;
 
 void Scheduler::Clear() {
-    // Destroying a frame runs its destructors, which may start or stop sequences: the lists are
-    // taken out first, and whatever they add goes the same way.
+    // Destroying a frame runs its destructors, which may start or stop sequences, or free an owner:
+    // the lists are taken out first, and every owner is let go of its entries before any frame
+    // goes, so no destructor finds an entry of this round. Whatever they add goes the same way.
     while (!entries_.empty() || !incoming_.empty()) {
         std::vector<Entry> entries = std::move(entries_), incoming = std::move(incoming_);
         entries_.clear();
         incoming_.clear();
+        for (auto* list : {&entries, &incoming})
+            for (auto& e : *list)
+                if (!e.stopped()) Release(e);
         for (auto* list : {&entries, &incoming})
             for (auto& e : *list)
                 if (e.h) e.h.destroy();
@@ -111,14 +124,18 @@ void Scheduler::Clear() {
     parked_ = 0;
 }
 
-SequenceHandle Scheduler::Start(Component& owner, Sequence s) {
+inline void Scheduler::Release(Entry& e) { --e.owner->runningSequences_; }
+
+SequenceHandle Scheduler::Start(Component& owner, Sequence&& s) {
     Sequence::Handle h = s.release();
     if (!h) return {};
     const uint64_t id = nextId_++;
     // During the pass the main list holds still (the pass walks it); a sequence started then
     // joins it once the pass is over, and runs from the next frame's pass on.
     std::vector<Entry>& list = inPass_ ? incoming_ : entries_;
-    list.emplace_back(0.0, uint64_t{0}, h, WeakTokenOf(&owner), &owner, id);  // made in place: no weak token moved
+    list.emplace_back(h, &owner, id);
+    ++owner.runningSequences_;
+    owner.sequenceScheduler_ = this;
     const size_t index = list.size() - 1;
     ++resuming_;
     h.resume();
@@ -139,6 +156,13 @@ inline void Scheduler::AfterResume(Entry& e) {
         e.dueTime = now_ + p.waitSeconds;
         return;
     }
+    if (p.state == State::Done && !e.stopped()) {  // the other common end: finished, one store and the frame back
+        e.dueFrame = Entry::kStopped;
+        ++deadEntries_;
+        Release(e);
+        std::exchange(e.h, {}).destroy();  // out of the list before its destructors run, as in Settle
+        return;
+    }
     Settle(e);
 }
 
@@ -149,6 +173,7 @@ inline void Scheduler::AfterResume(Entry& e) {
             else {
                 e.dueFrame = Entry::kStopped;
                 ++deadEntries_;
+                Release(e);
             }
             // Out of the list before its destructors run: they may start sequences and move it.
             std::exchange(e.h, {}).destroy();
@@ -165,7 +190,7 @@ inline void Scheduler::AfterResume(Entry& e) {
 
 // Frames of sequences stopped while some sequence was on the stack (perhaps the one stopped). No
 // pass is under way, so every entry is in the main list.
-void Scheduler::DestroyParked() {
+[[gnu::noinline]] void Scheduler::DestroyParked() {
     for (size_t i = 0; i < entries_.size() && parked_ > 0; ++i) {
         Entry& e = entries_[i];
         if (!e.stopped() || !e.h) continue;
@@ -190,6 +215,7 @@ void Scheduler::StopAt(Entry& e) {
     if (e.stopped()) return;
     e.dueFrame = Entry::kStopped;
     ++deadEntries_;
+    Release(e);
     // While a sequence runs, the one stopped may be on the stack (it stopped itself, or started the
     // one stopping it): its frame waits until the pass or the start is over. It is never due again.
     if (resuming_ > 0) ++parked_;
@@ -202,7 +228,7 @@ void Scheduler::Stop(uint64_t id) {
 
 bool Scheduler::Running(uint64_t id) const {
     const Entry* e = Find(*this, id);
-    return e && !e->stopped() && !e->alive.expired();
+    return e && !e->stopped();
 }
 
 void Scheduler::StopOwned(const std::function<bool(const Component&)>& owned) {
@@ -210,7 +236,16 @@ void Scheduler::StopOwned(const std::function<bool(const Component&)>& owned) {
     for (auto* list : {&entries_, &incoming_})
         for (size_t i = 0; i < list->size(); ++i) {
             Entry& e = (*list)[i];
-            if (!e.stopped() && (e.alive.expired() || owned(*e.owner))) StopAt(e);
+            if (!e.stopped() && owned(*e.owner)) StopAt(e);
+        }
+}
+
+void Scheduler::StopAllOf(const Component& owner) {
+    // By index, as above; stops only what is still running, so the count ends at 0.
+    for (auto* list : {&entries_, &incoming_})
+        for (size_t i = 0; i < list->size() && owner.runningSequences_ > 0; ++i) {
+            Entry& e = (*list)[i];
+            if (!e.stopped() && e.owner == &owner) StopAt(e);
         }
 }
 
@@ -246,10 +281,6 @@ void Scheduler::ResumeDueSequences() {
     for (Entry& e : entries_) {
         // Stopped entries are never due, so this also passes over them.
         if (!(dueBy_ >= e.dueTime) || frame < e.dueFrame) continue;
-        if (e.alive.expired()) [[unlikely]] {  // owner freed without stopping it
-            StopAt(e);
-            continue;
-        }
         e.h.resume();
         AfterResume(e);
     }
@@ -286,7 +317,7 @@ void Scheduler::Compact() {
 size_t Scheduler::RunningCount() const {
     size_t n = 0;
     for (auto* list : {&entries_, &incoming_})
-        n += std::count_if(list->begin(), list->end(), [](const Entry& e) { return !e.stopped() && !e.alive.expired(); });
+        n += std::count_if(list->begin(), list->end(), [](const Entry& e) { return !e.stopped(); });
     return n;
 }
 

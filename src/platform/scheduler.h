@@ -22,12 +22,16 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Runs the sequence at once up to its first wait; it then belongs to `owner`.
-    SequenceHandle Start(Component& owner, Sequence s);
+    // Runs the sequence at once up to its first wait; it then belongs to `owner`, which counts
+    // the sequences it has running and stops them from its destructor (StopAllOf), so an entry's
+    // owner is always alive and the scheduler keeps no liveness token per sequence.
+    SequenceHandle Start(Component& owner, Sequence&& s);
     void Stop(uint64_t id);
     bool Running(uint64_t id) const;
     // Stops every sequence whose owner matches (deactivated or destroyed objects).
     void StopOwned(const std::function<bool(const Component&)>& owned);
+    // Stops the sequences of one owner (its destructor calls this while it has any running).
+    void StopAllOf(const Component& owner);
 
     // Delayed call of an operation by name; dropped if the target is gone when it falls due.
     void ScheduleCall(Component& target, std::string op, double delaySeconds);
@@ -52,19 +56,17 @@ private:
     // What the pass reads of a waiting sequence is kept here, beside its handle, so that checking a
     // sequence that is not due does not touch its frame. The two due fields come first: they are
     // all the pass reads of a sequence that is not due.
+    // Plain data, so growing and compacting the list is copying bytes.
     struct Entry {
-        // Made in place in the list (no liveness token copied); a constructor, as not every
-        // compiler makes an aggregate from parentheses.
-        Entry(double time, uint64_t frame, Sequence::Handle handle, std::weak_ptr<const void> token, Component* who, uint64_t serial)
-            : dueTime(time), dueFrame(frame), h(handle), alive(std::move(token)), owner(who), id(serial) {}
+        // A constructor, as not every compiler makes an aggregate from parentheses.
+        Entry(Sequence::Handle handle, Component* who, uint64_t serial) : h(handle), owner(who), id(serial) {}
         // Due once both hold: a wait of seconds sets the time, a wait of a frame the frame. A
         // stopped entry has the frame kStopped, so it is never due and the pass needs no other test.
         double dueTime = 0;
         uint64_t dueFrame = 0;
-        Sequence::Handle h;               // null once destroyed
-        std::weak_ptr<const void> alive;  // the owner's liveness token, tested when due
-        Component* owner = nullptr;
-        uint64_t id = 0;
+        Sequence::Handle h;        // null once destroyed
+        Component* owner;          // alive while the entry is not stopped (see Start)
+        uint64_t id;
         static constexpr uint64_t kStopped = ~uint64_t{0};
         bool stopped() const { return dueFrame == kStopped; }
     };
@@ -77,6 +79,7 @@ private:
     template <class Self>
     static auto* Find(Self& self, uint64_t id);  // null if none; valid until a sequence is started
     void StopAt(Entry& e);
+    static void Release(Entry& e);  // the owner's count, once the entry is stopped or done
     void AfterResume(Entry& e);
     void Settle(Entry& e);
     void DestroyParked();

@@ -70,6 +70,9 @@ void World::CollectSettingsNotice() {
 
 World::~World() {
     Unload();
+    // The kept objects' sequences end while every object is still there for their frames'
+    // destructors to find.
+    scheduler_->Clear();
     for (auto& o : objects_) o->live_ = o->listed_ = false;
     objectsOn_.clear();
     objects_.clear();

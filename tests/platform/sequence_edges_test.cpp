@@ -1,6 +1,9 @@
 // Timed sequences at their edges: stopping themselves or their starter, many started in one pass,
-// waits of both kinds mixed, time scale 0, throwing, resume order, and frames freed with the world.
+// waits of both kinds mixed, time scale 0, throwing, resume order, and frames freed with the world,
+// with their owner or with their scheduler, whichever goes first.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "component.h"
 #include "game_object.h"
@@ -195,4 +198,64 @@ TEST_F(Edges, DestroyingTheWorldEndsWaitingOnes) {
         EXPECT_EQ(g_framesAlive, 4);
     }
     EXPECT_EQ(g_framesAlive, 0);
+}
+
+namespace {
+// A frame's local whose destructor reaches another component through a plain pointer, as a
+// sequence that tidies up a partner when it ends does.
+struct TouchesPartnerOnEnd {
+    Seq* partner;
+    ~TouchesPartnerOnEnd() { ++partner->resumes; }
+};
+Sequence WaitsTouchingPartner(Seq* partner) {
+    TouchesPartnerOnEnd t{partner};
+    Alive a;
+    co_await std::suspend_always{};
+}
+}  // namespace
+
+TEST_F(Edges, KeptObjectsSequencesEndBeforeTheObjectsGoWithTheWorld) {
+    {
+        World w2;
+        GameObject* first = w2.CreateObject("First");
+        GameObject* second = w2.CreateObject("Second");
+        first->KeepAcrossLoads();
+        second->KeepAcrossLoads();
+        auto* a = first->Add<Seq>();
+        auto* b = second->Add<Seq>();
+        a->StartSequence(WaitsTouchingPartner(b));
+        b->StartSequence(WaitsTouchingPartner(a));
+        EXPECT_EQ(g_framesAlive, 2);
+    }  // under the address sanitizer, a frame ended after its partner was freed is caught here
+    EXPECT_EQ(g_framesAlive, 0);
+}
+
+// A scheduler of its own beside the world's, so that either can go first: the owner freed while its
+// sequences wait (they stop with it, and the scheduler goes on without touching it), or the
+// scheduler freed first (the owner, freed later, does not reach it).
+TEST_F(Edges, OwnerAndSchedulerEachGoFirst) {
+    for (bool schedulerFirst : {false, true}) {
+        SCOPED_TRACE(schedulerFirst ? "scheduler first" : "owner first");
+        g_framesAlive = 0;
+        auto scheduler = std::make_unique<Scheduler>();
+        auto world = std::make_unique<World>();
+        auto* owner = world->CreateObject("Owner")->Add<Seq>();
+        auto waiting = scheduler->Start(*owner, owner->Named("n"));
+        auto parked = scheduler->Start(*owner, owner->Unknown());
+        EXPECT_EQ(scheduler->RunningCount(), 2u);
+        if (schedulerFirst) {
+            scheduler.reset();
+            EXPECT_EQ(g_framesAlive, 0);
+            EXPECT_FALSE(waiting.Running());
+            world.reset();
+        } else {
+            world.reset();
+            EXPECT_EQ(g_framesAlive, 0);
+            EXPECT_EQ(scheduler->RunningCount(), 0u);
+            EXPECT_FALSE(parked.Running());
+            scheduler->SetClock(1.0, 1);
+            scheduler->RunDue();  // the stopped entries are not resumed
+            EXPECT_TRUE(g_log.empty());
+        }
+    }
 }
