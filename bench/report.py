@@ -32,6 +32,23 @@ def read(name):
     return open(path).read() if os.path.exists(path) else None
 
 
+# ---------------------------------------------------------------- callgrind counts, by dump label
+instructions = {}
+cg_dir = os.path.join(results, "callgrind")
+if os.path.isdir(cg_dir):
+    for f in sorted(os.listdir(cg_dir)):
+        label, total = None, None
+        for line in open(os.path.join(cg_dir, f)):
+            m = re.match(r"desc: Trigger: Client Request: (\S+)", line)
+            if m:
+                label = m.group(1)
+            m = re.match(r"(?:summary|totals): (\d+)", line)
+            if m:
+                total = int(m.group(1))
+        if label and total is not None:
+            instructions[label] = total
+
+
 # ---------------------------------------------------------------- Google Benchmark runs
 runs = {}
 text = read("bench.json")
@@ -89,10 +106,24 @@ if runs:
     add("  the same against a std::function callback (one allocation each)", "(shown)", fmt_ratio(r), None)
     a = counter("BM_Sequence_Resume", "allocs_per_resume")
     add("Heap allocations per sequence resume", "0", None if a is None else f"{a:g}", a == 0, counted=True)
+
     a = counter("BM_Sequence_StartFinish", "allocs_per_start")
     add("Heap allocations per sequence start + finish, once warm", "< 0.001",
         None if a is None else f"{a:.2g}", a is not None and a < 1e-3, counted=True)
 
+# Instructions of the same start + finish and schedule + fire (gloomhold_sequence_probe): the
+# count holds where the time ratio moves with the machine's load.
+starts = {}
+for line in (read("sequence_probe.tsv") or "").strip().splitlines():
+    label, n = line.split("\t")
+    starts[label] = int(n)
+seq, plain = "sequence-start-finish", "plain-callback-schedule-fire"
+if all(k in instructions and starts.get(k) for k in (seq, plain)):
+    a, b = instructions[seq] / starts[seq], instructions[plain] / starts[plain]
+    add("Sequence start + finish / allocation-free callback, instructions (callgrind)", "≤ 2×",
+        f"{a / b:.2f}× ({a:.0f} / {b:.0f} per start)", a / b <= 2, counted=True)
+
+if runs:
     r = ratio("BM_SceneLoad_Gameplay", "BM_SceneLoad_ParseOnly")
     add("Scene load: read + parse + build Gameplay (20 levels) / parse alone", "≤ 3×", fmt_ratio(r),
         r is not None and r <= 3)
@@ -121,20 +152,6 @@ if runs:
 # ---------------------------------------------------------------- steady frames (callgrind + counts)
 per_level = []
 probe = read("frame_probe.tsv")
-instructions = {}
-cg_dir = os.path.join(results, "callgrind")
-if os.path.isdir(cg_dir):
-    for f in sorted(os.listdir(cg_dir)):
-        label, total = None, None
-        for line in open(os.path.join(cg_dir, f)):
-            m = re.match(r"desc: Trigger: Client Request: (\S+)", line)
-            if m:
-                label = m.group(1)
-            m = re.match(r"(?:summary|totals): (\d+)", line)
-            if m:
-                total = int(m.group(1))
-        if label and total is not None:
-            instructions[label] = total
 if probe:
     for line in probe.strip().splitlines():
         label, frames, allocs, ns, state, *note = line.split("\t")

@@ -7,30 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "game_object.h"
-#include "world.h"
+#include "sequence_rig.h"
 
 namespace {
 
-constexpr int kWaits = 100;
-constexpr double kPeriod = 0.01;
-constexpr double kEpsilon = 1e-6;  // as the scheduler allows for rounding
-
-class Sequencer : public engine::Component {
-public:
-    long counter = 0;
-    engine::Sequence Loop() {
-        for (;;) {
-            ++counter;
-            co_await engine::Wait{kPeriod};
-        }
-    }
-    engine::Sequence Once() {
-        co_await engine::Wait{kPeriod};
-        ++counter;
-    }
-    static void Describe(engine::TypeBuilder<Sequencer>&) {}
-};
+using namespace bench;
 
 // The callback side: each timer fires when due and either re-arms (repeating) or is dropped. Like
 // the scheduler, it sweeps fired timers out only when there are some.
@@ -61,52 +42,6 @@ private:
         bool fired;
     };
     std::vector<Timer> timers_;
-};
-
-// The callback side without allocations: a plain function and the owner's weak handle kept in the
-// queue's own entry (the entries are reserved up front), with a serial as the handle to cancel by.
-// This is the cheapest fair form of "run this later on that component".
-class PlainTimerQueue {
-public:
-    using Fn = void (*)(Sequencer&);
-    PlainTimerQueue() { timers_.reserve(4 * kWaits); }
-    uint64_t Schedule(double at, Fn fn, engine::Ref<Sequencer> owner) {
-        timers_.push_back(Timer{at, fn, std::move(owner), ++serial_, false});
-        return serial_;
-    }
-    void RunDue(double now) {
-        size_t fired = 0;
-        for (Timer& t : timers_) {
-            if (t.fired || now + kEpsilon < t.at) continue;
-            t.fired = true;
-            ++fired;
-            if (Sequencer* s = t.owner.get()) t.fn(*s);
-        }
-        if (fired > 0) std::erase_if(timers_, [](const Timer& t) { return t.fired; });
-    }
-
-private:
-    struct Timer {
-        double at;
-        Fn fn;
-        engine::Ref<Sequencer> owner;
-        uint64_t serial;
-        bool fired;
-    };
-    std::vector<Timer> timers_;
-    uint64_t serial_ = 0;
-};
-
-struct SequenceRig {
-    engine::World world;
-    Sequencer* owner = world.CreateObject("Owner")->Add<Sequencer>();
-    double now = 0;
-    uint64_t frame = 0;
-    void Pass() {
-        now += kPeriod;
-        world.scheduler().SetClock(now, ++frame);
-        world.scheduler().RunDue();
-    }
 };
 
 }  // namespace
@@ -159,10 +94,7 @@ BENCHMARK(BM_Callback_FireBare);
 static void BM_Sequence_StartFinish(benchmark::State& state) {
     SequenceRig rig;
     bench::AllocationScope allocations;
-    for (auto _ : state) {
-        for (int i = 0; i < kWaits; ++i) rig.owner->StartSequence(rig.owner->Once());
-        rig.Pass();
-    }
+    for (auto _ : state) StartFinishRound(rig);
     state.counters["allocs_per_start"] = double(allocations.count()) / double(state.iterations() * kWaits);
     benchmark::DoNotOptimize(rig.owner->counter);
     state.SetItemsProcessed(state.iterations() * kWaits);
@@ -192,11 +124,7 @@ static void BM_Callback_ScheduleFirePlain(benchmark::State& state) {
     PlainTimerQueue queue;
     double now = 0;
     bench::AllocationScope allocations;
-    for (auto _ : state) {
-        for (int i = 0; i < kWaits; ++i)
-            queue.Schedule(now + kPeriod, [](Sequencer& s) { ++s.counter; }, engine::Ref<Sequencer>(rig.owner));
-        queue.RunDue(now += kPeriod);
-    }
+    for (auto _ : state) PlainCallbackRound(rig, queue, now);
     state.counters["allocs_per_start"] = double(allocations.count()) / double(state.iterations() * kWaits);
     benchmark::DoNotOptimize(rig.owner->counter);
     state.SetItemsProcessed(state.iterations() * kWaits);
