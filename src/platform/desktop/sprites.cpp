@@ -291,11 +291,22 @@ Shape ShapeOf(SpriteSymbol s) {
             };
         case SpriteSymbol::Torch:
             return [](vec2 p) {
-                float body = SdBox(p, {0.42f, 0.6f}, {0.08f, 0.22f}, 0.03f);
-                float head = SdTriangle(p, {0.28f, 0.36f}, {0.56f, 0.36f}, {0.42f, 0.46f});
-                float headBox = SdBox(p, {0.42f, 0.33f}, {0.15f, 0.05f}, 0.01f);
-                float beam = SdTriangle(p, {0.42f, 0.3f}, {0.92f, 0.06f}, {0.92f, 0.34f}) + 0.02f;
-                return Union(Union(body, head), Union(headBox, beam));
+                // A torch held aslant, its lens to the upper right: the barrel with a ringed tail and
+                // a switch, the flared head, and three rays of light leaving the lens.
+                const vec2 along = glm::normalize(vec2(1.0f, -0.7f)), across(-along.y, along.x);
+                const vec2 d = p - vec2(0.4f, 0.6f);
+                const vec2 q(glm::dot(d, along), glm::dot(d, across));  // in the torch's own frame
+                float barrel = SdBox(q, {-0.1f, 0}, {0.19f, 0.07f}, 0.035f);
+                barrel = Cut(barrel, SdBox(q, {-0.24f, 0}, {0.008f, 0.1f}, 0));  // the tail cap's seam
+                const float sw = SdBox(q, {-0.06f, -0.075f}, {0.045f, 0.022f}, 0.01f);
+                const std::vector<vec2> flare = {{0.07f, -0.075f}, {0.2f, -0.135f}, {0.2f, 0.135f}, {0.07f, 0.075f}};
+                const float head = Cut(SdPolygon(q, flare), SdBox(q, {0.2f, 0}, {0.012f, 0.1f}, 0));  // the lens's rim
+                float rays = 1e9f;
+                for (float turn : {-0.45f, 0.0f, 0.45f}) {
+                    const vec2 r(std::cos(turn), std::sin(turn));
+                    rays = Union(rays, SdSegment(q, vec2(0.2f, 0) + r * 0.1f, vec2(0.2f, 0) + r * 0.24f, 0.028f));
+                }
+                return Union(Union(Cut(barrel, sw - 0.012f), sw), Union(head, rays));
             };
         case SpriteSymbol::Check:
             return [](vec2 p) {
