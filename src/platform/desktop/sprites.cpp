@@ -61,7 +61,7 @@ const Word kSymbols[] = {
     {"video", SpriteSymbol::Film},  {"ad", SpriteSymbol::Film},         {"reward", SpriteSymbol::Film},
     {"shop", SpriteSymbol::Cart},   {"store", SpriteSymbol::Cart},      {"share", SpriteSymbol::Share},
     {"privacy", SpriteSymbol::Shield}, {"policy", SpriteSymbol::Shield}, {"question", SpriteSymbol::Question},
-    {"help", SpriteSymbol::Question},
+    {"help", SpriteSymbol::Question}, {"marker", SpriteSymbol::Waypoint}, {"waypoint", SpriteSymbol::Waypoint},
 };
 
 struct BaseWord {
@@ -367,6 +367,13 @@ Shape ShapeOf(SpriteSymbol s) {
             return [](vec2 p) {
                 float hook = Cut(SdRing(p, {0.5f, 0.36f}, 0.17f, 0.06f), SdBox(p, {0.34f, 0.5f}, {0.16f, 0.12f}, 0));
                 return Union(Union(hook, SdSegment(p, {0.5f, 0.53f}, {0.5f, 0.62f}, 0.06f)), SdCircle(p, {0.5f, 0.8f}, 0.065f));
+            };
+        case SpriteSymbol::Waypoint:
+            // A ring over the place with a point beneath it, so it reads as "there", not as a button.
+            return [](vec2 p) {
+                float ring = SdRing(p, {0.5f, 0.38f}, 0.25f, 0.055f);
+                float point = SdTriangle(p, {0.36f, 0.68f}, {0.64f, 0.68f}, {0.5f, 0.92f});
+                return Union(Union(ring, point), SdCircle(p, {0.5f, 0.38f}, 0.07f));
             };
         case SpriteSymbol::Vignette:  // drawn as a soft edge, below
         case SpriteSymbol::None:

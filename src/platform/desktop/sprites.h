@@ -14,7 +14,7 @@ enum class SpriteBase { None, Panel, Disc, Bar, Solid };
 enum class SpriteSymbol {
     None, Lock, Star, Coin, Heart, ArrowLeft, ArrowRight, Play, Pause, Home, Restart, Next, Close, Back,
     Gear, Music, Speaker, Hand, Door, Axe, Torch, Check, Stick, Vignette, Ghost, Person, Bat, Film, Cart,
-    Share, Shield, Question, Count
+    Share, Shield, Question, Waypoint, Count
 };
 
 struct SpriteLook {
