@@ -350,6 +350,38 @@ TEST_F(Router, EnterShowsThenPressesTheHighlight) {
     EXPECT_EQ(router_.highlight(), nullptr);  // back in play, nothing is highlighted
 }
 
+// Found by playing with the pad: once the player moves with the keys or the pad, each panel that
+// opens next has its highlight already (on its first choice), so one A per panel walks from the
+// menu into a level; a click puts the pointer back in charge and the next panel waits for a first
+// press again.
+TEST_F(Router, TheKeysKeepAHighlightFromPanelToPanel) {
+    Play("prefs set StartCutScene int 1\nload MainMenu\nrun 0.5");
+    auto shown = [&](const char* panel) { return Object(std::string("/CanvasMainmenu/") + panel)->IsOnInTree(); };
+    auto confirm = [&] {
+        router_.Confirm();
+        router_.Release();
+        Play("run 3.6");
+    };
+    router_.MoveHighlight(0, 0);
+    ASSERT_TRUE(router_.highlight());
+    EXPECT_EQ(router_.highlight()->object().name, "PlayButton");
+    confirm();
+    ASSERT_TRUE(shown("ChapterSelectionPanel"));
+    ASSERT_TRUE(router_.highlight()) << "the chapters open with a highlight";
+    confirm();
+    ASSERT_TRUE(shown("ChapterOneLevelsPanel"));
+    ASSERT_TRUE(router_.highlight());
+    EXPECT_EQ(router_.highlight()->object().name, "Level1") << "the first card, not a locked card's unlock button";
+
+    Play("load MainMenu\nrun 0.5");
+    router_.MoveHighlight(0, 0);
+    router_.MouseDown({640, 315});  // Play, clicked
+    router_.MouseUp({640, 315});
+    Play("run 3.6");
+    ASSERT_TRUE(shown("ChapterSelectionPanel"));
+    EXPECT_EQ(router_.highlight(), nullptr);
+}
+
 // ---------------------------------------------------------------- looking
 
 // A look down by every device turns the view down, or up with the inverted look, by the same rule.

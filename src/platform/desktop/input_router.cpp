@@ -27,6 +27,13 @@ void InputRouter::SetScreen(const std::vector<UiItem>& items, const ScreenMap& m
     map_ = map;
     adClose_ = adClose;
     screen_ = ReadScreen(world_, items_, adShowing);
+    // A player finding the way with the keys or the pad keeps a highlight when the panel gives
+    // way to the next one, so the next Enter or A presses instead of only showing where it is.
+    if (navigating_ && !highlight_.get() && !InPlay() && !screen_.adShowing) MoveHighlight(0, 0);
+    else if (navigating_ && highlight_.get() && !highlight()) {
+        highlight_.reset();
+        if (!InPlay() && !screen_.adShowing) MoveHighlight(0, 0);
+    }
 }
 
 // ---------------------------------------------------------------- what the hands do
@@ -125,17 +132,40 @@ engine::Button* InputRouter::highlight() const {
 
 void InputRouter::MoveHighlight(int dx, int dy) {
     if (InPlay() || screen_.adShowing) return;
+    navigating_ = true;
     glm::vec2 from(map_.width * 0.5f, map_.height * 0.5f);
     const engine::Button* current = highlight();
     for (const UiItem& it : items_)
         if (it.widget == current) from = Centre(it.rect);
     const glm::vec2 dir(static_cast<float>(dx), static_cast<float>(dy));
+    auto candidate = [&](const UiItem& it) -> engine::Button* {
+        if (it.kind != UiKind::Button) return nullptr;
+        auto* b = static_cast<engine::Button*>(it.widget);
+        if (b == current || !b->CanBePressed() || ActsOnWorld(*b) || !InsidePanel(screen_.panel, *it.object)) return nullptr;
+        return b;
+    };
     engine::Button* best = nullptr;
+    if (!current) {
+        // Where the highlight starts: the top row of the panel (the way back aside), the button
+        // nearest the middle of it, so the first press is the panel's first choice (the first
+        // level card, not a locked card's small unlock button).
+        float top = 1e30f;
+        for (const UiItem& it : items_)
+            if (engine::Button* b = candidate(it); b && b->answersTo != kBackControl) top = std::min(top, Centre(it.rect).y);
+        float bestAcross = 1e30f;
+        for (const UiItem& it : items_) {
+            engine::Button* b = candidate(it);
+            if (!b || b->answersTo == kBackControl || Centre(it.rect).y > top + 24.0f * map_.scale) continue;
+            const float across = std::fabs(Centre(it.rect).x - from.x);
+            if (across < bestAcross) bestAcross = across, best = b;
+        }
+    }
+    // From the highlight, the nearest button the way the player pushes (from nothing, with only
+    // a way back on the panel: the one nearest the middle).
     float bestScore = 1e30f;
     for (const UiItem& it : items_) {
-        if (it.kind != UiKind::Button) continue;
-        auto* b = static_cast<engine::Button*>(it.widget);
-        if (b == current || !b->CanBePressed() || ActsOnWorld(*b) || !InsidePanel(screen_.panel, *it.object)) continue;
+        engine::Button* b = current || !best ? candidate(it) : nullptr;
+        if (!b) continue;
         const glm::vec2 d = Centre(it.rect) - from;
         const float along = glm::dot(d, dir);
         if (current && along <= 1.0f) continue;
@@ -217,6 +247,7 @@ void InputRouter::PointerDownAt(glm::vec2 p) {
     }
     PointerTarget hit = HitTest(items_, p.x, p.y);
     highlight_.reset();
+    navigating_ = false;
     scroll_ = engine::Ref<engine::ScrollView>(hit.scroll);
     if (hit.slider) {
         sliding_ = engine::Ref<engine::Slider>(hit.slider);

@@ -148,6 +148,7 @@ private:
     bool dragging_ = false;
     engine::Ref<engine::Button> heldControl_;  // held through a key or a controller button
     engine::Ref<engine::Button> highlight_;    // chosen with the arrows or the pad outside play
+    bool navigating_ = false;                  // the highlight was last moved by keys or pad, not the pointer
 
     float lookYaw_ = 0, lookPitch_ = 0;  // degrees gathered since the last frame
     long long stickFinger_ = -1, lookFinger_ = -1, uiFinger_ = -1;
