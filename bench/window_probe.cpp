@@ -2,7 +2,8 @@
 // clears and swaps, in one window and one process, blocks of each kind taking turns. A drawn frame
 // is what the desktop game does each frame: the world's frame, the 3D picture, the interface
 // through Dear ImGui, the swap (and glFinish, for both kinds, so the software renderer's work lands
-// inside the frame that caused it). Draw calls are counted on the way to OpenGL: the renderer's
+// inside the frame that caused it); the frame's CPU time of all the process's threads beside its wall time,
+// steadier on a shared machine. Draw calls are counted on the way to OpenGL: the renderer's
 // through the functions below, the interface's from ImGui's draw lists (one call per command).
 // Prints one JSON line per level and graphics quality (low, medium, high; --quality for one).
 #include <dlfcn.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -130,6 +132,13 @@ struct Window {
     }
 };
 
+// CPU time of the whole process (every renderer thread), steadier than the wall clock on a busy machine.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -174,7 +183,7 @@ int main(int argc, char** argv) {
             w.Draw(game.world());
             w.Present();
         }
-        std::vector<double> clearMs, frameMs;
+        std::vector<double> clearMs, frameMs, frameCpuMs;
         long maxCalls = 0;
         for (int b = 0; b < qualityBlocks; ++b) {
             for (int i = 0; i < perBlock; ++i) {
@@ -186,15 +195,17 @@ int main(int argc, char** argv) {
             }
             for (int i = 0; i < perBlock; ++i) {
                 const auto t0 = Clock::now();
+                const double cpu0 = ProcessCpuMs();
                 w.Pump();
                 game.Frame();
                 maxCalls = std::max(maxCalls, w.Draw(game.world()));
                 w.Present();
                 frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                frameCpuMs.push_back(ProcessCpuMs() - cpu0);
             }
         }
-        std::printf("{\"level\": \"%s\", \"quality\": \"%s\", \"clear_ms\": %.4f, \"frame_ms\": %.4f, \"draw_calls\": %ld, \"in_play\": %s}\n",
-                    level.Label().c_str(), std::string(desktop::QualityName(quality)).c_str(), Median(clearMs), Median(frameMs), maxCalls,
+        std::printf("{\"level\": \"%s\", \"quality\": \"%s\", \"clear_ms\": %.4f, \"frame_ms\": %.4f, \"frame_cpu_ms\": %.4f, \"draw_calls\": %ld, \"in_play\": %s}\n",
+                    level.Label().c_str(), std::string(desktop::QualityName(quality)).c_str(), Median(clearMs), Median(frameMs), Median(frameCpuMs), maxCalls,
                     game.InPlay() ? "true" : "false");
         std::fflush(stdout);
     }

@@ -22,6 +22,7 @@ QualityParts PartsOf(Quality q) {
             break;
         case Quality::High:
             p.lightsPerDraw = 4;
+            p.highlights = 4;
             p.multisamples = 4;
             p.edgeSmoothing = true;
             p.relief = true;

@@ -27,6 +27,9 @@ namespace {
 
 int Uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
+// How many shadow maps the lit shader looks up: 0, the torch's, or the torch's and a scene light's.
+int ShadowMaps(const QualityParts& parts) { return parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0; }
+
 // The lengths of a model matrix's axes, and the axes made unit length.
 glm::vec3 AxisLengths(const glm::mat4& m) { return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}; }
 
@@ -45,8 +48,10 @@ Renderer::~Renderer() { Release(); }
 
 // ---------------------------------------------------------------- resources
 
-bool Renderer::BuildLit(LitProgram& p, int lights, int shadows, bool merged, std::string& error) {
-    const std::string vertex = shaders::SurfaceVertex(merged), fragment = shaders::LitFragment(lights, shadows);
+bool Renderer::BuildLit(LitProgram& p, int lights, const QualityParts& parts, bool merged, std::string& error) {
+    const int shadows = ShadowMaps(parts);
+    const std::string vertex = shaders::SurfaceVertex(merged, shadows);
+    const std::string fragment = shaders::LitFragment(lights, shadows, parts.relief, std::min(lights, parts.highlights));
     p.id = BuildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!p.id) return false;
     p.viewProj = Uniform(p.id, "uViewProj");
@@ -62,7 +67,6 @@ bool Renderer::BuildLit(LitProgram& p, int lights, int shadows, bool merged, std
     p.fogDensity = Uniform(p.id, "uFogDensity");
     p.material = Uniform(p.id, "uMaterial");
     p.tile = Uniform(p.id, "uTile");
-    p.reliefOn = Uniform(p.id, "uReliefOn");
     p.shadowMat = Uniform(p.id, "uShadowMat");
     p.lightPos = Uniform(p.id, "uLightPos");
     p.lightColor = Uniform(p.id, "uLightColor");
@@ -77,12 +81,13 @@ bool Renderer::BuildLit(LitProgram& p, int lights, int shadows, bool merged, std
 }
 
 bool Renderer::Init(std::string& error) {
-    for (int shadows = 0; shadows < 3; ++shadows)
-        for (int n = 0; n <= kLightsPerDraw; ++n)
-            if (!BuildLit(lit_[shadows][n], n, shadows, false, error) || !BuildLit(litMerged_[shadows][n], n, shadows, true, error))
-                return false;
+    for (int q = 0; q < 3; ++q)
+        for (int n = 0; n <= kLightsPerDraw; ++n) {
+            const QualityParts parts = PartsOf(static_cast<Quality>(q));
+            if (!BuildLit(lit_[q][n], n, parts, false, error) || !BuildLit(litMerged_[q][n], n, parts, true, error)) return false;
+        }
     const std::string glow = shaders::GlowFragment();
-    const std::string surface = shaders::SurfaceVertex(false);
+    const std::string surface = shaders::SurfaceVertex(false, 0);
     if (!(glow_ = BuildProgram(surface.c_str(), glow.c_str(), error))) return false;
     if (!(depthOnly_ = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, error))) return false;
     for (int smooth = 0; smooth < 2; ++smooth)
@@ -202,6 +207,12 @@ void Renderer::LoadMaterials() {
     for (const Material& m : library->materials) tilePerMetre_.push_back(1.0f / m.tileMetres);
 }
 
+void Renderer::SetMaterial(const LitProgram& p, int layer) const {
+    const auto at = static_cast<size_t>(std::max(0, layer));
+    glUniform1f(p.material, static_cast<float>(layer));
+    glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[at] : 1.0f);
+}
+
 // The picture the world is drawn into, made again when its size or sampling changes. Floating
 // point, so the dark keeps its shades until the tone curve.
 bool Renderer::MakeTarget(int width, int height, int samples) {
@@ -268,8 +279,11 @@ bool Renderer::MakeShadow(Shadow& s, int size) {
     // Compared in the sampler, filtered: the four nearest depths give a soft edge.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map's view: the farthest depth, so what lies there is lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -290,10 +304,10 @@ void Renderer::Release() {
         for (Mesh& m : *list) Free(m);
         list->clear();
     }
-    for (int shadows = 0; shadows < 3; ++shadows)
+    for (int q = 0; q < 3; ++q)
         for (int n = 0; n <= kLightsPerDraw; ++n) {
-            glDeleteProgram(lit_[shadows][n].id);
-            glDeleteProgram(litMerged_[shadows][n].id);
+            glDeleteProgram(lit_[q][n].id);
+            glDeleteProgram(litMerged_[q][n].id);
         }
     for (unsigned p : {glow_, depthOnly_, post_[0][0], post_[0][1], post_[1][0], post_[1][1]}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_);
@@ -344,7 +358,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     // Nothing drawn: alpha 0, where the last pass shows the fog at its thickest.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SolidPass(view, viewProj, parts);
+    SolidPass(view, viewProj, quality, parts);
     GlowPass(view, viewProj, seconds);
     if (target_.samples) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.msFbo);
@@ -539,7 +553,7 @@ void Renderer::ShadowPass(const QualityParts& parts) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const QualityParts& parts) {
+void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quality quality, const QualityParts& parts) {
     const glm::vec3 eye = view.camera.position;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -556,14 +570,16 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
         glBindTexture(GL_TEXTURE_2D, shadows_[slot].depth);
     }
     glActiveTexture(GL_TEXTURE0);
-    const glm::mat4 shadowMats[2] = {shadows_[0].viewProj, shadows_[1].viewProj};
+    // From the light's clip space (-1..1) to the map's texture and depth (0..1).
+    const glm::mat4 toMap = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
+    const glm::mat4 shadowMats[2] = {toMap * shadows_[0].viewProj, toMap * shadows_[1].viewProj};
 
-    const int shadowMaps = parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0;
+    const int shadowMaps = ShadowMaps(parts);
     bool used[2][kLightsPerDraw + 1] = {};
     for (const Solid& s : solids_) {
         if (s.opacity < 1.0f) BeginSeeThrough(s.opacity);  // the last ones, farthest first
         const bool merged = s.group >= 0;
-        const LitProgram& p = (merged ? litMerged_ : lit_)[shadowMaps][s.lightCount];
+        const LitProgram& p = (merged ? litMerged_ : lit_)[static_cast<int>(quality)][s.lightCount];
         glUseProgram(p.id);
         if (!used[merged][s.lightCount]) {  // what stays the same all frame, once per shader
             used[merged][s.lightCount] = true;
@@ -572,8 +588,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
             glUniform3fv(p.camera, 1, glm::value_ptr(eye));
             glUniform3fv(p.fogColor, 1, glm::value_ptr(view.fogColor));
             glUniform1f(p.fogDensity, view.fogDensity);
-            glUniform1f(p.reliefOn, parts.relief ? 1.0f : 0.0f);
-            glUniformMatrix4fv(p.shadowMat, 2, GL_FALSE, glm::value_ptr(shadowMats[0]));
+            glUniformMatrix4fv(p.shadowMat, shadowMaps, GL_FALSE, glm::value_ptr(shadowMats[0]));
         }
         if (s.lightCount > 0) {
             float pos[kLightsPerDraw * 4], colour[kLightsPerDraw * 4], dir[kLightsPerDraw * 4], kind[kLightsPerDraw * 4];
@@ -602,8 +617,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
             const BatchGroup& g = batch_.groups()[static_cast<size_t>(s.group)];
             const int layer = MaterialLayer(g.material);
             glUniform3fv(p.emission, 1, glm::value_ptr(g.emission));
-            glUniform1f(p.material, static_cast<float>(layer));
-            glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[static_cast<size_t>(layer)] : 1.0f);
+            SetMaterial(p, layer);
         } else {
             const DrawItem& item = *s.item;
             const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -617,8 +631,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, const
             glUniformMatrix3fv(p.axes, 1, GL_FALSE, glm::value_ptr(axes));
             glUniform3fv(p.color, 1, glm::value_ptr(item.color));
             glUniform3fv(p.emission, 1, glm::value_ptr(item.emission));
-            glUniform1f(p.material, static_cast<float>(layer));
-            glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[static_cast<size_t>(layer)] : 1.0f);
+            SetMaterial(p, layer);
         }
         if (s.cull) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);

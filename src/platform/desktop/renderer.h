@@ -58,7 +58,7 @@ private:
     struct LitProgram {
         unsigned id = 0;
         int viewProj = -1, model = -1, normalMat = -1, scale = -1, axes = -1, color = -1, emission = -1, ambient = -1;
-        int camera = -1, fogColor = -1, fogDensity = -1, material = -1, tile = -1, reliefOn = -1, shadowMat = -1;
+        int camera = -1, fogColor = -1, fogDensity = -1, material = -1, tile = -1, shadowMat = -1;
         int lightPos = -1, lightColor = -1, lightDir = -1, lightKind = -1;
     };
     // A solid shape (or a merged group of them) as this frame draws it: its lights and how near it is.
@@ -90,7 +90,7 @@ private:
     void ChooseLights(const FrameView& view);
     void GatherSolids(const FrameView& view, int lightsPerDraw);
     void ShadowPass(const QualityParts& parts);
-    void SolidPass(const FrameView& view, const glm::mat4& viewProj, const QualityParts& parts);
+    void SolidPass(const FrameView& view, const glm::mat4& viewProj, Quality quality, const QualityParts& parts);
     void GlowPass(const FrameView& view, const glm::mat4& viewProj, float seconds);
     void PostPass(int width, int height, const QualityParts& parts, const glm::vec3& fogColor);
 
@@ -104,14 +104,14 @@ private:
     void Free(Mesh& m);
     Mesh Upload(const MeshData& data);
     void UploadGroups();  // the merged meshes of batch_, after it has built them anew
-    bool BuildLit(LitProgram& p, int lights, int shadows, bool merged, std::string& error);
+    bool BuildLit(LitProgram& p, int lights, const QualityParts& parts, bool merged, std::string& error);
+    void SetMaterial(const LitProgram& p, int layer) const;  // the material's uniforms, -1 plain colour
     void ChooseLightsFor(Solid& s, int lightsPerDraw) const;
     void Release();
 
     Mesh meshes_[static_cast<int>(MeshKind::Count)];
     std::vector<Mesh> propMeshes_;  // the prop kit's parts by id, uploaded at start
-    // By the number of shadow maps looked up (as the quality draws them), then of lights; the same
-    // for the merged groups.
+    // By quality, then the number of lights; the same for the merged groups.
     LitProgram lit_[3][kLightsPerDraw + 1];
     LitProgram litMerged_[3][kLightsPerDraw + 1];
     StaticBatch batch_;

@@ -42,12 +42,14 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uMaterial;    // layer of the material pictures; below 0 plain colour
 uniform float uTile;        // repeats per metre
-uniform float uReliefOn;
-uniform sampler2DArray uColours;
-uniform sampler2DArray uReliefs;
+uniform sampler2DArray uColours;  // colour and shine
+uniform sampler2DArray uReliefs;  // the normals, read when RELIEF is 1
 uniform sampler2DShadow uShadow0;  // the torch's
 uniform sampler2DShadow uShadow1;  // one scene light's
-uniform mat4 uShadowMat[2];
+#if SHADOWS > 0
+in vec4 vShadow0;  // where the pixel falls in each map, before the divide
+in vec4 vShadow1;
+#endif
 #if LIGHTS > 0
 uniform vec4 uLightPos[LIGHTS];    // xyz, 1 / range^2
 uniform vec4 uLightColor[LIGHTS];  // rgb, cos of the inner edge of a cone
@@ -56,29 +58,21 @@ uniform vec4 uLightKind[LIGHTS];   // cone 0/1, torch core 0/1, falloff rate (0 
 #endif
 out vec4 fragColor;
 
-// How much of a shadow map's light reaches p. Looked up once per pixel and map (SHADOWS of them,
-// as the quality draws), not per light: on a software renderer a lookup costs more than a light.
-vec3 ShadowCoord(mat4 m, vec3 p, vec3 n, float dist) {
-    // pushed off the surface a little, more far away where a shadow texel covers more
-    vec4 s = m * vec4(p + n * (0.01 + 0.004 * dist), 1.0);
-    vec3 c = s.xyz / max(s.w, 1e-6) * 0.5 + 0.5;
-    // outside the map's view: lit (a depth of 0 always passes the comparison)
-    bool outside = s.w <= 0.0 || c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0;
-    return outside ? vec3(0.5, 0.5, 0.0) : c;
-}
-
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
+    // How much of each shadow map's light reaches the pixel: one lookup per map, not per light (on
+    // a software renderer a lookup costs more than a light). Outside a map's view its border lets
+    // the light through; behind the light or past its range the light's own cone and reach give 0.
     float shadow0 = 1.0, shadow1 = 1.0;
 #if SHADOWS > 0
-    shadow0 = textureLod(uShadow0, ShadowCoord(uShadowMat[0], vWorld, n, dist), 0.0);
+    shadow0 = textureProj(uShadow0, vShadow0);
 #endif
 #if SHADOWS > 1
-    shadow1 = textureLod(uShadow1, ShadowCoord(uShadowMat[1], vWorld, n, dist), 0.0);
+    shadow1 = textureProj(uShadow1, vShadow1);
 #endif
 
     vec3 albedo = vColor;
@@ -95,10 +89,10 @@ void main() {
         vec4 c = texture(uColours, at);
         albedo *= c.rgb;
         shine = c.a;
-        if (uReliefOn > 0.5) {
-            vec3 r = texture(uReliefs, at).xyz * 2.0 - 1.0;
-            n = normalize(t * r.x + b * r.y + n * r.z);
-        }
+#if RELIEF
+        vec3 r = texture(uReliefs, at).xyz * 2.0 - 1.0;
+        n = normalize(t * r.x + b * r.y + n * r.z);
+#endif
     }
 
     // Ambient from above is a little stronger than from below.
@@ -120,10 +114,15 @@ void main() {
         atten *= mix(1.0, beam, kind.x);
         float diff = max(dot(n, l), 0.0);
         atten *= kind.w < -0.5 ? 1.0 : kind.w < 0.5 ? shadow0 : shadow1;
-        float h = max(dot(n, normalize(l + v)), 0.0);
-        float h4 = h * h; h4 *= h4;
-        float h8 = h4 * h4;
-        float spec = h8 * h8 * h8 * h4 * specScale * float(diff > 0.0);  // h^28, on the lit side
+        float spec = 0.0;
+        // The strongest HIGHLIGHTS lights (the torch first, where it reaches) shine on a surface:
+        // a lamp's highlight is seldom seen, and costs as much as the rest of a light.
+        if (i < HIGHLIGHTS) {
+            float h = max(dot(n, normalize(l + v)), 0.0);
+            float h4 = h * h; h4 *= h4;
+            float h8 = h4 * h4;
+            spec = h8 * h8 * h8 * h4 * specScale * float(diff > 0.0);  // h^28, on the lit side
+        }
         lit += uLightColor[i].rgb * atten * (diff * albedo + spec);
     }
 #endif
@@ -182,9 +181,11 @@ vec3 Near(ivec2 d) {
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-    vec3 col = At(vUv);
 #ifdef SMOOTH_EDGES
-    // Where the corners around a pixel differ in brightness, blend along the edge they make.
+    // Where the corners around a pixel differ in brightness, blend along the edge they make. The
+    // software renderer runs both sides of a branch for a block of pixels, so the blend is paid
+    // everywhere: it takes the two nearest reads along the edge only.
+    vec3 col = Near(ivec2(0));
     float lM = Luma(col);
     float lNW = Luma(Near(ivec2(-1, 1))), lNE = Luma(Near(ivec2(1, 1)));
     float lSW = Luma(Near(ivec2(-1, -1))), lSE = Luma(Near(ivec2(1, -1)));
@@ -195,11 +196,10 @@ void main() {
         float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
         float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
         dir = clamp(dir * scale, vec2(-6.0), vec2(6.0)) * uTexel;
-        vec3 a = 0.5 * (At(vUv - dir * (1.0 / 6.0)) + At(vUv + dir * (1.0 / 6.0)));
-        vec3 b = a * 0.5 + 0.25 * (At(vUv - dir * 0.5) + At(vUv + dir * 0.5));
-        float lB = Luma(b);
-        col = (lB < lMin || lB > lMax) ? a : b;
+        col = 0.5 * (At(vUv - dir * (1.0 / 6.0)) + At(vUv + dir * (1.0 / 6.0)));
     }
+#else
+    vec3 col = At(vUv);
 #endif
     vec2 p = vUv - 0.5;
     float r2 = dot(p, p) * 1.69;
@@ -231,6 +231,12 @@ uniform mat3 uAxes;
 uniform vec3 uColor;
 #endif
 uniform mat4 uViewProj;
+#if SHADOWS > 0
+uniform mat4 uShadowMat[SHADOWS];  // the world to each shadow map's texture and depth, 0..1
+uniform vec3 uCameraPos;
+out vec4 vShadow0;
+out vec4 vShadow1;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocalPos;
@@ -257,14 +263,33 @@ void main() {
     vColor = uColor;
 #endif
     gl_Position = uViewProj * vec4(vWorld, 1.0);
+#if SHADOWS > 0
+    // Where the shadow maps see this corner, worked out per corner (the map's view is a projection,
+    // so its coordinates interpolate exactly): pushed off the surface towards the eye a little,
+    // more far away where a shadow texel covers more.
+    vec3 toEye = uCameraPos - vWorld;
+    vec3 n = normalize(vNormal);
+    n = dot(n, toEye) < 0.0 ? -n : n;
+    vec4 p = vec4(vWorld + n * (0.01 + 0.004 * length(toEye)), 1.0);
+    vShadow0 = uShadowMat[0] * p;
+#if SHADOWS > 1
+    vShadow1 = uShadowMat[1] * p;
+#else
+    vShadow1 = vec4(0.0);
+#endif
+#endif
 }
 )";
 
-std::string SurfaceVertex(bool batched) { return std::string(kVersion) + (batched ? "#define BATCHED 1\n" : "") + kSurfaceVertexBody; }
+std::string SurfaceVertex(bool batched, int shadows) {
+    return std::string(kVersion) + (batched ? "#define BATCHED 1\n" : "") + "#define SHADOWS " + std::to_string(shadows) + "\n" +
+           kSurfaceVertexBody;
+}
 
-std::string LitFragment(int lights, int shadows) {
-    return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n#define SHADOWS " + std::to_string(shadows) + "\n" +
-           kFinish + kFog + kLitBody;
+std::string LitFragment(int lights, int shadows, bool relief, int highlights) {
+    return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n#define SHADOWS " + std::to_string(shadows) +
+           "\n#define RELIEF " + std::to_string(relief ? 1 : 0) + "\n#define HIGHLIGHTS " + std::to_string(highlights) + "\n" + kFinish + kFog +
+           kLitBody;
 }
 
 std::string GlowFragment() { return std::string(kVersion) + kFinish + kFog + kGlowBody; }
