@@ -229,6 +229,39 @@ void FallenPillar(Maker& m) {
     m.Add("stone", kGreyStone * 0.8f, Blob(0.08f, 4, 7, 6.0f, 0.35f), Place({-0.2f, 0, -0.42f}));
 }
 
+// The painted bars a greenhouse's panes sit in, along a wall 10 m across X and 3 m high, through
+// its glass (0.12 m deep, centred on z = 0): uprights every 0.83 m, a sill rail, a transom and a
+// head; with a doorway, none cross the opening 1.6 m wide and 2.2 m high in its middle.
+void GlazingBars(Maker& m, bool doorway) {
+    const V3 paint = kPaintedWood * 1.2f;
+    for (int i = 0; i <= 12; ++i) {
+        const float x = -5.0f + 10.0f * static_cast<float>(i) / 12.0f;
+        const bool inDoor = doorway && std::fabs(x) < 0.85f;
+        if (inDoor) m.Block("wood", paint, {0.05f, 0.8f, 0.12f}, {x, 2.6f, 0}, 0.008f);
+        else m.Block("wood", paint, {0.05f, 3.0f, 0.12f}, {x, 1.5f, 0}, 0.008f);
+    }
+    for (float y : {0.9f, 2.0f}) {
+        if (!doorway) {
+            m.Block("wood", paint, {10.0f, 0.05f, 0.12f}, {0, y, 0}, 0.008f);
+            continue;
+        }
+        for (float s : {-1.0f, 1.0f}) m.Block("wood", paint, {4.2f, 0.05f, 0.12f}, {s * 2.9f, y, 0}, 0.008f);
+    }
+    m.Block("wood", paint, {10.0f, 0.08f, 0.14f}, {0, 2.96f, 0}, 0.01f);
+    if (doorway)
+        for (float x : {-0.8f, 0.8f}) m.Block("wood", paint, {0.07f, 2.2f, 0.14f}, {x, 1.1f, 0}, 0.01f);
+}
+void GlazingWall(Maker& m) { GlazingBars(m, false); }
+void GlazingDoorway(Maker& m) { GlazingBars(m, true); }
+
+void GlazingRoof(Maker& m) {
+    // The bars under a greenhouse's flat glass roof, 10 m square: glazing bars every 1.25 m along
+    // Z on two purlins.
+    const V3 paint = kPaintedWood * 1.2f;
+    for (int i = 1; i < 8; ++i) m.Block("wood", paint, {0.05f, 0.06f, 10.0f}, {-5.0f + 1.25f * static_cast<float>(i), -0.03f, 0}, 0.008f);
+    for (float z : {-3.33f, 3.33f}) m.Block("wood", paint, {10.0f, 0.06f, 0.06f}, {0, -0.09f, z}, 0.008f);
+}
+
 const Kind kBuildings[] = {
     {"house_front", HouseFront},
     {"porch", Porch},
@@ -237,6 +270,9 @@ const Kind kBuildings[] = {
     {"false_wall", FalseWall},
     {"iron_door", IronDoor},
     {"fallen_pillar", FallenPillar},
+    {"glazing_wall", GlazingWall},
+    {"glazing_doorway", GlazingDoorway},
+    {"glazing_roof", GlazingRoof},
 };
 
 }  // namespace
