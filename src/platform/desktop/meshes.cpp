@@ -135,7 +135,7 @@ MeshData Beam() {
     return m;
 }
 
-MeshData Bodice() {
+MeshData Torso() {
     const glm::vec2 profile[] = {{0.36f, -0.5f}, {0.38f, -0.3f}, {0.45f, -0.05f}, {0.48f, 0.15f}, {0.47f, 0.3f},
                                  {0.42f, 0.42f}, {0.3f, 0.49f},  {0.16f, 0.5f}};
     return build::Lathe(profile, 24, 50.0f);
@@ -162,7 +162,7 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Sphere: return Sphere();
         case MeshKind::Ring: return Ring();
         case MeshKind::Beam: return Beam();
-        case MeshKind::Bodice: return Bodice();
+        case MeshKind::Torso: return Torso();
         case MeshKind::Skirt: return Skirt();
         case MeshKind::Count: break;
     }

@@ -14,10 +14,10 @@ namespace desktop {
 // Ring: a band 1 high round a hole four fifths of its diameter (a mark on the ground, drawn flat).
 // Beam: an open tube without ends from y = -0.5 to 0.75, widening from 0.8 to 1 across, for a
 // column of light whose glow fades out at its top.
-// Bodice and Skirt: a dress turned about +Y from y = -0.5 to 0.5, 1 across at its widest: a
-// bodice narrow at the waist below, full at the chest and round at the shoulders, and a skirt
-// flaring from the waist above to a folded hem.
-enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Ring, Beam, Bodice, Skirt, Count };
+// Torso and Skirt: turned about +Y from y = -0.5 to 0.5, 1 across at their widest: a torso (or a
+// dress's bodice) narrow at the waist below, full at the chest and round at the shoulders, and a
+// skirt flaring from the waist above to a folded hem.
+enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Ring, Beam, Torso, Skirt, Count };
 
 struct Vertex {
     glm::vec3 position;
