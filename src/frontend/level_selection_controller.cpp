@@ -2,6 +2,7 @@
 // rewarded ad, the not-enough-coins warning and the held scroll arrows.
 #include "level_selection_controller.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ads/ads_call.h"
@@ -179,17 +180,19 @@ engine::Sequence LevelSelectionController::CashWaring() {
     warning_ = {};
 }
 
+// A press pulls the list back from past either end, so an arrow held on long to one end does not
+// leave the other arrow doing nothing for as long.
 void LevelSelectionController::PressRightHold() {
-    if (auto* scroll = levelsScrollRect.get(); scroll && scroll->horizontalPosition > 1.0f)
-        scroll->horizontalPosition = 1.0f;
+    if (auto* scroll = levelsScrollRect.get())
+        scroll->horizontalPosition = std::clamp(scroll->horizontalPosition, 0.0f, 1.0f);
     scrollRightPressed = true;
 }
 
 void LevelSelectionController::PressRightLeave() { scrollRightPressed = false; }
 
 void LevelSelectionController::PressLeftHold() {
-    if (auto* scroll = levelsScrollRect.get(); scroll && scroll->horizontalPosition < 0.0f)
-        scroll->horizontalPosition = 0.0f;
+    if (auto* scroll = levelsScrollRect.get())
+        scroll->horizontalPosition = std::clamp(scroll->horizontalPosition, 0.0f, 1.0f);
     scrollLeftPressed = true;
 }
 

@@ -111,6 +111,9 @@ TEST(UiLayout, AScrollViewShiftsItsContentByItsPositionAndClipsIt) {
     EXPECT_FLOAT_EQ(desktop::ScrollShift(400, 0, 1000, 0.5f), -300.0f);
     EXPECT_FLOAT_EQ(desktop::ScrollShift(400, 0, 1000, 1.0f), -600.0f);
     EXPECT_FLOAT_EQ(desktop::ScrollShift(400, 0, 300, 1.0f), 0.0f);  // fits: never moves
+    // Past the ends (an arrow held on) the list shows the end it is past, not empty space.
+    EXPECT_FLOAT_EQ(desktop::ScrollShift(400, 0, 1000, 4.0f), -600.0f);
+    EXPECT_FLOAT_EQ(desktop::ScrollShift(400, 0, 1000, -3.0f), 0.0f);
 
     engine::World w;
     ASSERT_TRUE(w.LoadSceneFromText("List", R"({"objects": [

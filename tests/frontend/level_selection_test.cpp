@@ -206,6 +206,16 @@ TEST_F(LevelSelectionTest, HeldArrowsStepEveryFrameUnclampedAndTheNextPressPulls
     levels().PressLeftLeave();
     levels().PressLeftHold();
     EXPECT_FLOAT_EQ(scroll.horizontalPosition, 0.0f);
+    // Either press pulls back from either end: after a long hold to the right, the left arrow
+    // moves the list in its first frame.
+    levels().PressLeftLeave();
+    levels().PressRightHold();
+    Frames(m.world(), 12, 0.25f);
+    levels().PressRightLeave();
+    ASSERT_FLOAT_EQ(scroll.horizontalPosition, 3.0f);
+    levels().PressLeftHold();
+    m.world().RunFrame(0.25f);
+    EXPECT_FLOAT_EQ(scroll.horizontalPosition, 0.75f);
 }
 
 }  // namespace

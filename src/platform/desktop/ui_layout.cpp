@@ -65,7 +65,9 @@ int HidingBackdrop(const std::vector<UiItem>& items, const ScreenMap& map) {
 
 float ScrollShift(float viewWidth, float contentLeft, float contentRight, float position) {
     const float overflow = std::max(0.0f, (contentRight - contentLeft) - viewWidth);
-    return -overflow * position;
+    // Held at the ends: a held arrow steps the position on without limit, and the cards must not
+    // run out of the view.
+    return -overflow * std::clamp(position, 0.0f, 1.0f);
 }
 
 namespace {

@@ -65,7 +65,8 @@ void LayoutWidgets(engine::World& world, const ScreenMap& map, std::vector<UiIte
 
 // The shift of a scroll view's content, in reference pixels: 0 at position 0 (the content as the
 // scene lays it out), minus the content's overflow past the view at position 1; content narrower
-// than the view never moves. Positions past 0..1 (a drag that overshoots) shift further.
+// than the view never moves. Positions past 0..1 (a held arrow steps on without limit) show the
+// end they are past.
 float ScrollShift(float viewWidth, float contentLeft, float contentRight, float position);
 
 // What a pointer at (x, y) acts on: the topmost shown widget under it, then the nearest button or
