@@ -88,6 +88,7 @@ private:
     void HandleEvent(const SDL_Event& e);
     void Layout();
     void HoldPointer();
+    void HoldToRefresh();
     void Draw();
     Quality CurrentQuality();
     bool Screenshot(const std::string& file, std::string& error);
@@ -116,6 +117,7 @@ private:
     UiPainter painter_;
     QualityChooser qualityChooser_;  // the first start's measurement, while no quality is stored
     Uint64 lastDrawn_ = 0;
+    Uint64 lastPresented_ = 0;
     bool drawing_ = true;  // a script may run frames without drawing them ("drawing off")
     AudioOutput audio_;
     AdOverlay ads_;
@@ -376,6 +378,7 @@ int Game::Run() {
         if ((!minimised_ || pacer_) && drawing_) {
             Draw();
             SDL_GL_SwapWindow(window_);
+            if (!pacer_) HoldToRefresh();
             parts_.Mark(FrameParts::Swap);
             parts_.EndFrame(world_.frameCount());
         }
@@ -390,6 +393,24 @@ void Game::Layout() {
     map_ = ScreenMap::ForWindow(static_cast<float>(drawW_), static_cast<float>(drawH_));
     LayoutWidgets(world_, map_, items_);
     router_.SetScreen(items_, map_, adView_.showing, adClose_);
+}
+
+// A person's frames come no faster than the display shows them, where the swap does not wait for
+// it (no vertical sync: some drivers, a virtual display): steps the game takes per frame (the
+// level list's held arrows) keep their pace, and a still menu does not spin a core.
+void Game::HoldToRefresh() {
+    SDL_DisplayMode mode;
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / static_cast<Uint64>(hz);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (lastPresented_ != 0 && now - lastPresented_ < period) {
+        const Uint64 due = lastPresented_ + period;
+        SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+        while ((now = SDL_GetPerformanceCounter()) < due) {
+        }
+    }
+    lastPresented_ = now;
 }
 
 // The pointer is the player's eyes while walking.
