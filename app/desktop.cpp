@@ -10,6 +10,7 @@
 #include "log.h"
 #include "recording.h"
 #include "settings_store.h"
+#include "startup_steps.h"
 #include "world.h"
 
 namespace app {
@@ -36,8 +37,10 @@ int RunDesktop(const Options& options) {
     }
     engine::DefaultLog().SetEchoToStderr(false);  // the console prints the log lines
 
+    engine::startup::Mark("log and script");
     engine::World world(wo);
     engine::Console console(world, std::cout, engine::ConsoleOptions{options.frameTime, options.strict});
+    engine::startup::Mark("world and settings");
     if (const int refused = RefuseSharedFolderWhenStrict(world, options)) return refused;
     world.LoadScene(options.scene ? *options.scene : kFirstScene);
 

@@ -6,9 +6,11 @@
 #include "headless.h"
 #include "options.h"
 #include "recording.h"
+#include "startup_steps.h"
 #include "stop_signal.h"
 
 int main(int argc, char** argv) {
+    engine::startup::Begin();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::ParseOptions(args, error);

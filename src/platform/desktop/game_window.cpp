@@ -41,6 +41,7 @@
 #include "options_opener.h"
 #include "recording.h"
 #include "settings_store.h"
+#include "startup_steps.h"
 #include "world.h"
 
 #ifndef GLOOMHOLD_FONT_DIR
@@ -81,6 +82,7 @@ public:
 
     bool Open();
     int Run();
+    bool PrepareRenderer();
     void Shutdown();
 
 private:
@@ -143,6 +145,10 @@ private:
     std::unique_ptr<engine::PlayRecorder> recorder_;
     double frameCarry_ = 0;  // real time not yet handed to the world
     bool brightnessAsked_ = false;  // the first start's brightness screen has been shown
+    // The splash's first frame is on screen: from then on the warm-up of what later scenes draw
+    // runs (shaders once, then a symbol picture a frame), so none of it delays the splash.
+    bool splashShown_ = false;
+    bool rendererFailed_ = false;
     std::vector<std::string> optionValues_;  // the options' stored values before an event
 };
 
@@ -156,6 +162,7 @@ bool Game::Open() {
         std::cerr << "gloomhold: cannot start the window system: " << SDL_GetError() << "\n";
         return false;
     }
+    engine::startup::Mark("SDL");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -167,6 +174,7 @@ bool Game::Open() {
         std::cerr << "gloomhold: cannot open a window: " << SDL_GetError() << "\n";
         return false;
     }
+    engine::startup::Mark("window");
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
         std::cerr << "gloomhold: no OpenGL 3.3 context: " << SDL_GetError() << "\n";
@@ -175,12 +183,9 @@ bool Game::Open() {
     SDL_GL_MakeCurrent(window_, gl_);
     // A person gets vsync; a script runs as fast as the machine draws.
     if (options_.script || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    engine::startup::Mark("OpenGL context");
 
     std::string error;
-    if (!renderer_.Init(error)) {
-        std::cerr << "gloomhold: " << error << "\n";
-        return false;
-    }
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     imgui_ = true;
@@ -191,8 +196,10 @@ bool Game::Open() {
     if (!painter_.LoadFonts(GLOOMHOLD_FONT_DIR, error)) engine::DefaultLog().Error("desktop: " + error + "; the built-in font is used");
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    engine::startup::Mark("interface and fonts");
 
     audio_.Open();
+    engine::startup::Mark("sound device");
     devices_.OpenController();
     AddScriptWords();
     StartRecording();
@@ -204,6 +211,7 @@ bool Game::Open() {
     world_.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) engine::DefaultLog().Error(std::string("desktop: cannot open the address: ") + SDL_GetError());
     };
+    engine::startup::Mark("controller and recording");
     return true;
 }
 
@@ -302,10 +310,11 @@ int Game::Run() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Layout();
+    engine::startup::Mark("first layout");
     Draw();  // the first picture before any commands
+    engine::startup::Mark("first picture drawn");
     SDL_GL_SwapWindow(window_);
-    // While the splash shows, every shader meets its states once: no scene's first frame waits on it.
-    renderer_.Warm(StoredQuality(world_.settings()).value_or(Quality::Medium));
+    engine::startup::Mark("first picture presented");
     while (!quit_) {
         // 1. window, keyboard, mouse, controller and touch events, against the interface as it
         //    stands now (a script's commands may have changed it since the last picture)
@@ -345,6 +354,7 @@ int Game::Run() {
             router_.Feed(devices_.ReadController(), dt);
         }
         if (runFrame) world_.RunFrame(dt);
+        if (!splashShown_) engine::startup::Mark("first frame (the splash loaded)");
         parts_.Mark(FrameParts::World);
         recorder_->Tick(static_cast<double>(SDL_GetPerformanceCounter()) / ticks);
         parts_.Mark(FrameParts::Recorder);
@@ -377,14 +387,37 @@ int Game::Run() {
         parts_.Mark(FrameParts::Layout);
         if ((!minimised_ || pacer_) && drawing_) {
             Draw();
+            if (!splashShown_) engine::startup::Mark("splash drawn");
             SDL_GL_SwapWindow(window_);
             if (!pacer_) HoldToRefresh();
             parts_.Mark(FrameParts::Swap);
             parts_.EndFrame(world_.frameCount());
         }
+        if (!splashShown_) {
+            splashShown_ = true;
+            engine::startup::Mark("splash presented");
+            // Once the splash is on screen, the renderer is made and every shader meets its states
+            // once while it shows: no later scene's first frame waits on it. Its time is not the world's.
+            if (PrepareRenderer()) renderer_.Warm(StoredQuality(world_.settings()).value_or(Quality::Medium));
+            engine::startup::Mark("warm-up while the splash shows");
+            engine::DefaultLog().Info(engine::startup::Line());
+            last = SDL_GetPerformanceCounter();
+        }
     }
+    if (rendererFailed_) return 2;
     if (pacer_) return console_.exitStatus();
     return 0;
+}
+
+// The renderer's programs, meshes and textures, made the first time something needs them: the
+// splash (a backdrop and text) draws nothing of them, so it comes up without waiting for them.
+bool Game::PrepareRenderer() {
+    if (renderer_.ready() || rendererFailed_) return renderer_.ready();
+    std::string error;
+    if (renderer_.Init(error)) return true;
+    std::cerr << "gloomhold: " << error << "\n";
+    rendererFailed_ = quit_ = true;
+    return false;
 }
 
 // The interface as it stands, for the router and the picture.
@@ -431,6 +464,7 @@ void Game::Draw() {
     const HitLook hit = HitLookFor(world_.settings());
     vo.hitShake = hit.shake;
     GatherFrame(world_, vo, frameView_);
+    if (!frameView_.items.empty()) PrepareRenderer();
     parts_.Mark(FrameParts::Gather);
     const FrameView& view = frameView_;
     renderer_.SetBrightness(StoredBrightness(world_.settings()));
@@ -487,7 +521,7 @@ void Game::Draw() {
     if (!OptionsScreen::Find(world_)) painter_.DrawBanners(banners_, map_);  // the options cover the whole screen
     adClose_ = painter_.DrawAd(adView_, map_, vo.seconds);
     if (world_.NoticeShowing()) painter_.DrawNotice(world_.notice().text, map_);
-    painter_.WarmNextSymbol();
+    if (splashShown_) painter_.WarmNextSymbol();  // one a frame while the splash shows, not before it
     ImGui::Render();
     parts_.Mark(FrameParts::Interface);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -20,6 +20,7 @@
 #include "desktop/see_through.h"
 #include "desktop/shaders.h"
 #include "log.h"
+#include "startup_steps.h"
 
 namespace desktop {
 
@@ -96,11 +97,14 @@ bool Renderer::Init(std::string& error) {
             if (!(post_[smooth][curve] = BuildProgram(shaders::kPostVertex, post.c_str(), error))) return false;
         }
     glUseProgram(0);
+    engine::startup::Mark("shaders compiled");
     glGenVertexArrays(1, &empty_);
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) meshes_[k] = Upload(BuildMesh(static_cast<MeshKind>(k)));
     propMeshes_.clear();  // every part of the prop kit once
     for (int id = 0; id < PropPartCount(); ++id) propMeshes_.push_back(Upload(PropPartById(id).mesh));
+    engine::startup::Mark("meshes built and uploaded");
     LoadMaterials();
+    engine::startup::Mark("material textures made and uploaded");
     ready_ = true;
     return true;
 }

@@ -31,8 +31,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Builds the shaders and meshes and uploads the material library; without the library (one
-    // log line) surfaces are drawn in their plain colours.
+    // log line) surfaces are drawn in their plain colours. Until then Draw and DrawHidden only
+    // clear the window (the window makes it once there is 3D to draw, or the splash is shown).
     bool Init(std::string& error);
+    bool ready() const { return ready_; }
     // Draws into the window's framebuffer (0), which it leaves bound with the viewport on it.
     void Draw(const FrameView& view, int width, int height, float seconds, Quality quality);
     // For a frame whose interface hides the 3D picture (a menu's backdrop): the window is only
