@@ -17,6 +17,7 @@ Writes one JSON object with what it measured."""
 import argparse
 import json
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -81,12 +82,34 @@ for _ in range(0 if args.only_frames else args.cold_runs):
         game_ms.append(g)
     if m is not None:
         minimal_ms.append(m)
+# The start split by its steps: the game logs each step's time after main once the splash is on
+# screen and its warm-up done (the third presented frame ends the run). Before main is what is left
+# of the cold start's median: loading the program and its libraries.
+STEP_LINE = "start-up, ms after main, step by step: "
+step_runs = []
+for _ in range(0 if args.only_frames else 3):
+    shutil.rmtree(data, ignore_errors=True)
+    start_time(game_cmd, 3)
+    log = os.path.join(data, "gloomhold.log")
+    lines = [l for l in open(log) if STEP_LINE in l] if os.path.exists(log) else []
+    if lines:
+        steps = re.findall(r"(?:^|, )([^,]+?) (\d+\.\d)", lines[-1].split(STEP_LINE, 1)[1].strip())
+        step_runs.append([(name, float(ms)) for name, ms in steps])
 if args.only_frames:
     pass
 elif game_ms and minimal_ms:
     result.update(cold_game_ms=statistics.median(game_ms), cold_minimal_ms=statistics.median(minimal_ms),
                   cold_ratio=statistics.median(game_ms) / statistics.median(minimal_ms),
                   cold_runs=len(game_ms), cold_game_all=game_ms, cold_minimal_all=minimal_ms)
+    if step_runs and all(len(r) == len(step_runs[0]) for r in step_runs):
+        steps = [(name, statistics.median(r[i][1] for r in step_runs)) for i, (name, _) in enumerate(step_runs[0])]
+        names = [n for n, _ in steps]
+        shown = names.index("splash presented") + 1 if "splash presented" in names else len(steps)
+        before = result["cold_game_ms"] - sum(ms for _, ms in steps[:shown])
+        result["cold_steps"] = [("before main", before)] + steps[:shown]
+        result["cold_steps_after"] = steps[shown:]
+    else:
+        result["problems"].append("cold start: no start-up steps in the game's log")
 else:
     result["problems"].append("cold start: no first frame was timed")
 

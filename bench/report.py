@@ -204,8 +204,12 @@ if desk:
         add("Desktop draw calls per frame at medium, most of any level", "≤ 150", f"{d['draw_calls']} ({d['draw_calls_level']})",
             d["draw_calls"] <= 150)
     if "cold_ratio" in d:
+        steps = ", ".join(f"{n} {ms:.0f}" for n, ms in d.get("cold_steps", []))
+        after = ", ".join(f"{n} {ms:.0f}" for n, ms in d.get("cold_steps_after", []))
         add("Cold start to the splash's first presented frame / minimal SDL2 + GL program", "≤ 2.5×",
-            f"{d['cold_ratio']:.2f}× ({d['cold_game_ms']:.0f} ms / {d['cold_minimal_ms']:.0f} ms)", d["cold_ratio"] <= 2.5)
+            f"{d['cold_ratio']:.2f}× ({d['cold_game_ms']:.0f} ms / {d['cold_minimal_ms']:.0f} ms" +
+            (f"; by step, ms: {steps}" if steps else "") + (f"; then, while the splash shows: {after}" if after else "") + ")",
+            d["cold_ratio"] <= 2.5)
     for kind, res in d.get("input", {}).items():
         add(f"Input: {kind} injected before a frame", "state in that frame, shown in the next presented frame",
             res["detail"], res["ok"])
