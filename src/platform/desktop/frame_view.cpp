@@ -153,9 +153,15 @@ void AddMarker(FrameView& view, engine::GameObject& o, float seconds) {
         size = box->size;
     }
     const float radius = std::max(0.3f, std::min(size.x, size.z) * 0.4f);
-    const float height = std::max(1.2f, size.y) * 1.25f;
+    float height = std::max(1.2f, size.y) * 1.25f;
     const glm::mat4 world = o.WorldMatrix();
-    const glm::vec3 bottom = centre - glm::vec3(0, size.y * 0.5f, 0);
+    glm::vec3 bottom = centre - glm::vec3(0, size.y * 0.5f, 0);
+    // A volume hung above head height marks what lies under it: the light stands on the object's
+    // own foot and rises to the volume.
+    if (bottom.y > 1.5f) {
+        height = bottom.y;
+        bottom.y = 0;
+    }
     const float pulse = 0.75f + 0.25f * std::sin(seconds * 3.0f);
     const auto glow = [&](MeshKind mesh, const glm::vec3& at, const glm::vec3& scale, float strength) {
         view.items.push_back({mesh, glm::scale(glm::translate(world, at), scale), kMarkerGlow, kMarkerGlow * strength, true});
