@@ -192,9 +192,11 @@ void Renderer::LoadMaterials() {
         const bool colour = texture == &colours_;
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, colour ? GL_SRGB8_ALPHA8 : GL_RGBA8, size, size, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // The colours' sRGB is decoded by the lit shader, after filtering (as their smaller sizes were
+        // averaged): the software renderer's own decoding of every texel costs more.
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         for (int level = 1, s = size / 2; level < levels; ++level, s = std::max(1, s / 2))
-            glTexImage3D(GL_TEXTURE_2D_ARRAY, level, colour ? GL_SRGB8_ALPHA8 : GL_RGBA8, s, s, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, s, s, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         for (int layer = 0; layer < layers; ++layer)
             for (int level = 0; level < levels; ++level) {
                 const MaterialLevel& l = library->materials[static_cast<size_t>(layer)].levels[static_cast<size_t>(level)];

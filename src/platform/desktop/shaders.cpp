@@ -33,16 +33,16 @@ float FogAmount(float dist) {
 const char* const kLitBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vLocalPos;     // metres along the object's own axes
-in vec3 vLocalNormal;  // in the object's own axes
-flat in mat3 vAxes;  // the object's own axes in the world, unit length
+in vec3 vLocalPos;  // metres along the object's own axes
+flat in int vFace;  // the plane of the object's axes the face mostly faces: 0 xz, 1 zy, 2 xy
+flat in vec3 vPictureU, vPictureV;  // that plane's axes in the world, the picture's u and v
 flat in vec3 vColor;
 uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uMaterial;    // layer of the material pictures; below 0 plain colour
 uniform float uTile;        // repeats per metre
-uniform sampler2DArray uColours;  // colour and shine
+uniform sampler2DArray uColours;  // colour (sRGB, decoded here) and shine
 uniform sampler2DArray uReliefs;  // the normals, read when RELIEF is 1
 uniform sampler2DShadow uShadow0;  // the torch's
 uniform sampler2DShadow uShadow1;  // one scene light's
@@ -79,19 +79,16 @@ void main() {
     float shine = 0.1;
     if (uMaterial >= 0.0) {
         // The picture lies on the plane the face mostly faces, in metres, so it tiles in world units.
-        vec3 a = abs(vLocalNormal);
-        vec2 uv;
-        vec3 t, b;
-        if (a.y >= a.x && a.y >= a.z) { uv = vLocalPos.xz; t = vAxes[0]; b = vAxes[2]; }
-        else if (a.x >= a.z) { uv = vLocalPos.zy; t = vAxes[2]; b = vAxes[1]; }
-        else { uv = vLocalPos.xy; t = vAxes[0]; b = vAxes[1]; }
+        vec2 uv = vFace == 0 ? vLocalPos.xz : vFace == 1 ? vLocalPos.zy : vLocalPos.xy;
         vec3 at = vec3(uv * uTile, uMaterial);
         vec4 c = texture(uColours, at);
-        albedo *= c.rgb;
+        // sRGB to linear light within a few percent: the software renderer decodes each of the four
+        // texels it blends far more slowly than this decodes the blend.
+        albedo *= c.rgb * (0.0513 + c.rgb * (0.4877 + 0.4942 * c.rgb));
         shine = c.a;
 #if RELIEF
         vec3 r = texture(uReliefs, at).xyz * 2.0 - 1.0;
-        n = normalize(t * r.x + b * r.y + n * r.z);
+        n = normalize(vPictureU * r.x + vPictureV * r.y + n * r.z);
 #endif
     }
 
@@ -136,7 +133,6 @@ const char* const kGlowBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocalPos;
-in vec3 vLocalNormal;
 in float vLocalY;
 uniform vec3 uEmission;
 uniform vec3 uCameraPos;
@@ -240,28 +236,33 @@ out vec4 vShadow1;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocalPos;
-out vec3 vLocalNormal;
 out float vLocalY;
-flat out mat3 vAxes;
+flat out int vFace;
+flat out vec3 vPictureU, vPictureV;
 flat out vec3 vColor;
 void main() {
 #ifdef BATCHED
     vWorld = aPos;
     vNormal = aNormal;
     vLocalPos = aLocalPos;
-    vLocalNormal = aLocalNormal;
+    vec3 localNormal = aLocalNormal;
     vLocalY = aLocalPos.y;
-    vAxes = aAxes;
+    mat3 axes = aAxes;
     vColor = aColor;
 #else
     vWorld = (uModel * vec4(aPos, 1.0)).xyz;
     vNormal = uNormalMat * aNormal;
     vLocalPos = aPos * uScale;
-    vLocalNormal = aNormal;
+    vec3 localNormal = aNormal;
     vLocalY = aPos.y;
-    vAxes = uAxes;
+    mat3 axes = uAxes;
     vColor = uColor;
 #endif
+    // Chosen once a triangle (by its last corner) rather than for every pixel.
+    vec3 a = abs(localNormal);
+    if (a.y >= a.x && a.y >= a.z) { vFace = 0; vPictureU = axes[0]; vPictureV = axes[2]; }
+    else if (a.x >= a.z) { vFace = 1; vPictureU = axes[2]; vPictureV = axes[1]; }
+    else { vFace = 2; vPictureU = axes[0]; vPictureV = axes[1]; }
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 #if SHADOWS > 0
     // Where the shadow maps see this corner, worked out per corner (the map's view is a projection,
