@@ -3,6 +3,8 @@
 // the loader's cost per object as a scene grows: one, ten and a hundred switched-off copies of the
 // whole Gameplay content in one scene text (ids renamed per copy, so every reference still
 // resolves inside its copy), parsed and built.
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -20,6 +22,12 @@
 #include "world.h"
 
 namespace {
+
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
 
 std::string ReadText(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -103,15 +111,22 @@ static void BM_SceneLoad_PerObject(benchmark::State& state) {
     const std::string text = ScaledSceneText(copies);
     std::unique_ptr<engine::World> world;
     size_t objects = 0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.reset();
         world = std::make_unique<engine::World>();
+        const long before = MinorFaults();
         state.ResumeTiming();
         if (!world->LoadSceneFromText("Scaled", text)) state.SkipWithError("the scaled scene did not load");
         objects = world->objects().size();
+        state.PauseTiming();
+        faults += MinorFaults() - before;
+        state.ResumeTiming();
     }
     state.counters["objects"] = double(objects);
+    // Pages the load touched for the first time: memory the heap had to ask the system for.
+    state.counters["faults_per_load"] = double(faults) / double(state.iterations());
 }
 BENCHMARK(BM_SceneLoad_PerObject)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 

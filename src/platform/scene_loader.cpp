@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "build_arena.h"
 #include "component.h"
 #include "game_object.h"
 #include "log.h"
@@ -16,7 +17,9 @@
 
 namespace engine {
 
-using nlohmann::json;
+// The scene's parsed text lives in the build's arena (build_arena.h); strings keep the heap, so
+// reading one is still a std::string.
+using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double, ArenaAllocator>;
 
 namespace {
 
@@ -300,8 +303,23 @@ public:
                 Error(where, type + ": unknown field " + *key);
                 continue;
             }
-            pending_.push_back(PendingField{sc, f, value, scope});
+            // A value that names no object is set now, while it and the component are at hand; a
+            // reference waits until every object exists, as it may point forwards.
+            if (RefersToObjects(*f)) pending_.push_back(PendingField{sc, f, value, scope});
+            else ResolveField(PendingField{sc, f, value, {}});
         }
+    }
+
+    // Room for the objects the text lists (templates may add more), so a large scene's lists are
+    // not grown and rehashed step by step.
+    void Expect(std::size_t objects) {
+        build_.objects.reserve(objects);
+        objectsById_.reserve(objects);
+    }
+
+    static bool RefersToObjects(const FieldInfo& f) {
+        auto refers = [](Kind k) { return k == Kind::Object || k == Kind::Component || k == Kind::Binding; };
+        return refers(f.kind) || refers(f.element);
     }
 
     bool IsComponentId(const json& ref, const std::string& scope) const {
@@ -465,19 +483,21 @@ public:
     }
 
     void ResolveFields() {
-        for (auto& p : pending_) {
-            // The object's path, for messages, is made only when there is something to say.
-            currentObject_ = &p.component->object();
-            currentField_ = &p;
-            Value v;
-            std::string why;
-            if (!Convert(*p.value, p.field->kind, p.field->element, p.field->RefType(), p.scope, v, why)) {
-                Error(currentObject_->Path(), FieldLabel() + ": " + why + "; left as it was");
-                continue;
-            }
-            if (!p.field->set(*p.component, v))
-                Error(currentObject_->Path(), FieldLabel() + ": value of the wrong kind; left as it was");
+        for (auto& p : pending_) ResolveField(p);
+    }
+
+    void ResolveField(const PendingField& p) {
+        // The object's path, for messages, is made only when there is something to say.
+        currentObject_ = &p.component->object();
+        currentField_ = &p;
+        Value v;
+        std::string why;
+        if (!Convert(*p.value, p.field->kind, p.field->element, p.field->RefType(), p.scope, v, why)) {
+            Error(currentObject_->Path(), FieldLabel() + ": " + why + "; left as it was");
+            return;
         }
+        if (!p.field->set(*p.component, v))
+            Error(currentObject_->Path(), FieldLabel() + ": value of the wrong kind; left as it was");
     }
 
     SceneBuild build_;
@@ -556,7 +576,10 @@ struct Includes {
 void ExpandIncludes(json& list, json& templates, Includes& in) {
     if (!list.is_array() || in.tooBig) return;
     const std::string file = in.parts.back();  // a copy: the chain grows below
-    json out = json::array();
+    auto isInclude = [](const json& e) { return e.is_object() && e.size() == 1 && e.contains("include"); };
+    // A list without includes stays where it is (a large scene's lists are not copied for nothing).
+    const bool rebuilt = std::any_of(list.begin(), list.end(), isInclude);
+    json out = rebuilt ? json::array() : json();
     for (auto& entry : list) {
         if (in.tooBig) return;
         if (++in.entries > SceneLoader::kMaxObjects) {
@@ -565,7 +588,7 @@ void ExpandIncludes(json& list, json& templates, Includes& in) {
                                std::to_string(SceneLoader::kMaxObjects) + " objects; not loaded");
             return;
         }
-        if (entry.is_object() && entry.size() == 1 && entry.contains("include")) {
+        if (isInclude(entry)) {
             std::string name = entry["include"].is_string() ? entry["include"].get<std::string>() : std::string();
             if (in.folder.empty() || !SafePartName(name) || in.parts.size() > 8) {
                 in.Error("scene " + file + ": include \"" + name + "\" refused (a .json file inside the scene folder)");
@@ -592,15 +615,16 @@ void ExpandIncludes(json& list, json& templates, Includes& in) {
             continue;
         }
         if (entry.is_object() && entry.contains("children")) ExpandIncludes(entry["children"], templates, in);
-        out.push_back(std::move(entry));
+        if (rebuilt) out.push_back(std::move(entry));
     }
-    list = std::move(out);
+    if (rebuilt) list = std::move(out);
 }
 
 }  // namespace
 
 std::unique_ptr<SceneBuild> SceneLoader::Build(World& world, std::string_view text, const std::string& file,
                                                const std::filesystem::path& folder) {
+    BuildArena arena;  // first, so every parsed piece is freed before it ends
     auto parsed = ParseSceneText(text, file);
     if (!parsed) return nullptr;
     json& doc = *parsed;
@@ -611,6 +635,7 @@ std::unique_ptr<SceneBuild> SceneLoader::Build(World& world, std::string_view te
     ExpandIncludes(doc["objects"], doc["templates"], includes);
     if (includes.tooBig) return nullptr;
     Builder b(world, file, doc["templates"]);
+    b.Expect(includes.entries);
     for (const auto& o : doc["objects"]) b.BuildObject(o, nullptr, "", 0);
     if (b.tooBig()) return nullptr;
     b.ResolveFields();

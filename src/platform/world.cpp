@@ -409,6 +409,7 @@ void World::Commit(SceneBuild&& build, const std::string& name) {
     ++sceneLoads_;
     physicsAccumulator_ = 0;
     const size_t first = objects_.size();
+    objects_.reserve(first + build.objects.size());
     for (auto& o : build.objects) Register(o);
     // Creation steps of the new scene's active objects, in file order; an object that a creation
     // step activated has already run its own.
