@@ -17,7 +17,8 @@ namespace {
 const char* LevelName(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
 
 // UTC with milliseconds, e.g. 2024-05-01T18:04:09.123Z: sortable and free of local-time surprises.
-std::string IsoTimeNow() {
+// Appended to `out`, in the room it has.
+void AppendIsoTimeNow(std::string& out) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t secs = std::chrono::system_clock::to_time_t(now);
     const auto ms =
@@ -28,7 +29,7 @@ std::string IsoTimeNow() {
     char buf[40];
     const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
     std::snprintf(buf + n, sizeof buf - n, ".%03dZ", static_cast<int>(ms));
-    return buf;
+    out.append(buf);
 }
 
 // A sink that logs would re-lock the (non-recursive) mutex on the same thread and hang the game.
@@ -55,15 +56,24 @@ void Log::WriteLocked(LogLevel level, std::string_view text) {
     } inside;
     if (echo_) {
         // One fwrite per line so lines from other processes sharing the terminal stay whole.
-        std::string line;
-        line.reserve(text.size() + 8);
+        std::string& line = line_;
+        line.clear();
         line.append(LevelName(level)).append(": ").append(text).push_back('\n');
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (fd_ >= 0) WriteFileEntry(level, text);
     for (auto& [id, sink] : sinks_) sink(level, text);
-    if (recent_.size() == kRecentLines) recent_.erase(recent_.begin());
-    recent_.emplace_back(level, std::string(text));
+    // The oldest line's room takes the newest: once the history is full a line allocates only
+    // when it is longer than the one it replaces.
+    if (recent_.size() == kRecentLines) {
+        std::string room = std::move(recent_.front().second);
+        recent_.erase(recent_.begin());
+        room.assign(text);
+        recent_.emplace_back(level, std::move(room));
+    } else {
+        if (recent_.capacity() < kRecentLines) recent_.reserve(kRecentLines);
+        recent_.emplace_back(level, std::string(text));
+    }
 }
 
 void Log::WriteFileEntry(LogLevel level, std::string_view text) {
@@ -78,8 +88,10 @@ void Log::WriteFileEntry(LogLevel level, std::string_view text) {
     WriteFileLine(FileLine(level, text));
 }
 
-std::string Log::FileLine(LogLevel level, std::string_view text) {
-    std::string line = IsoTimeNow();
+std::string_view Log::FileLine(LogLevel level, std::string_view text) {
+    std::string& line = line_;
+    line.clear();
+    AppendIsoTimeNow(line);
     line.append(" ").append(LevelName(level)).append(" ").append(text).push_back('\n');
     return line;
 }
@@ -95,7 +107,10 @@ void Log::FlushRepeatsLocked() {
 // One write per line, unbuffered: the last lines before a crash are the ones worth having, and
 // another copy of the game appending to the same file never splits a line.
 void Log::WriteFileLine(std::string_view line) {
+    std::string kept;  // reopening may log a line of its own, in line_'s room
     if (fileBytes_ > 0 && fileBytes_ + line.size() > kMaxFileBytes) {
+        kept.assign(line);
+        line = kept;
         CloseFile();
         RotateToPrevious(path_);
         OpenFile();

@@ -49,7 +49,7 @@ public:
 private:
     void WriteLocked(LogLevel level, std::string_view text);
     void WriteFileEntry(LogLevel level, std::string_view text);
-    static std::string FileLine(LogLevel level, std::string_view text);
+    std::string_view FileLine(LogLevel level, std::string_view text);  // in line_, until the next
     void WriteFileLine(std::string_view line);
     void OpenFile();
     void CloseFile();
@@ -69,6 +69,7 @@ private:
     std::vector<std::pair<int, Sink>> sinks_;
     int nextSinkId_ = 1;
     std::vector<std::pair<LogLevel, std::string>> recent_;
+    std::string line_;  // the line being written, kept for its room
 };
 
 // The process-wide log.

@@ -97,10 +97,7 @@ void CharacterBody::OnPhysicsStep() {
     in.yawDeltaDeg = 0;
     in.pitchDeltaDeg = 0;
 
-    static thread_local std::vector<physics::Obb> solids;
-    solids.clear();
-    world().physics().CollectSolids(solids, this);
-    motor.Step(state_, mi, World::kPhysicsStep, solids);
+    motor.Step(state_, mi, World::kPhysicsStep, world().physics().Solids(this));
 
     object().SetPosition(state_.position);
     object().SetRotation(glm::angleAxis(glm::radians(state_.yawDeg), glm::vec3(0, 1, 0)));
@@ -169,6 +166,7 @@ void Physics::Add(Collider* c) {
     colliders_.push_back(c);
     // The step's working copy grows here, with the list, not in the next physics step.
     if (scratchColliders_.capacity() < colliders_.capacity()) scratchColliders_.reserve(colliders_.capacity());
+    if (solids_.capacity() < colliders_.capacity()) solids_.reserve(colliders_.capacity());
 }
 
 void Physics::Remove(Collider* c) { std::erase(colliders_, c); }
@@ -193,9 +191,11 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::v
     return best;
 }
 
-void Physics::CollectSolids(std::vector<physics::Obb>& out, const Collider* except) const {
+const std::vector<physics::Obb>& Physics::Solids(const Collider* except) {
+    solids_.clear();
     for (Collider* c : colliders_)
-        if (c != except && !c->isTrigger && !c->IsCapsule() && c->isActive()) out.push_back(c->WorldBox());
+        if (c != except && !c->isTrigger && !c->IsCapsule() && c->isActive()) solids_.push_back(c->WorldBox());
+    return solids_;
 }
 
 namespace {

@@ -108,8 +108,9 @@ public:
     void Remove(Collider* c);
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       unsigned layerMask = kDefaultRaycastMask) const;
-    // Solid boxes the character collides with (active, not triggers).
-    void CollectSolids(std::vector<physics::Obb>& out, const Collider* except) const;
+    // Solid boxes the character collides with (active, not triggers), in a list kept until the
+    // next call: it has room for every collider added, so a step in play allocates nothing.
+    const std::vector<physics::Obb>& Solids(const Collider* except);
     // Reports entry and stay for this step; called by the world after the physics steps of components.
     void DetectTriggers();
     void Clear();
@@ -122,6 +123,7 @@ private:
     std::vector<Collider*> scratchColliders_;
     std::vector<std::pair<ComponentRef, ComponentRef>> scratchContacts_;
     std::vector<bool> scratchEntered_;
+    std::vector<physics::Obb> solids_;
 };
 
 }  // namespace engine

@@ -308,6 +308,8 @@ bool WritableKey(std::string_view key) {
 PlayRecorder* PlayRecorder::Current() { return gCurrent; }
 
 PlayRecorder::PlayRecorder(World& world, RecordingHeader header) : world_(world), header_(std::move(header)) {
+    // The crash copies grow with the kept minutes: room for the first of them now, not in play.
+    for (std::string& copy : crashCopy_) copy.reserve(2 * kSegmentRoom);
     StartSegment(header_.scene);
     gCurrent = this;
 }
@@ -328,29 +330,44 @@ void PlayRecorder::StartSegment(const std::string& scene) {
     for (const std::string& key : store.Keys())
         if (WritableKey(key)) s.opening.push_back(PrefsLine(store, key));
     keptLines_ += s.opening.size();
+    s.lines = std::move(spareLines_);
+    s.lines.clear();
+    s.lines.reserve(kSegmentRoom);
     segments_.push_back(std::move(s));
     // Older segments go once the ones after them hold the minutes kept.
     while (segments_.size() > 1 && (keptSeconds_ - segments_.front().seconds >= kKeepSeconds || keptLines_ > kMaxKeptLines)) {
         keptSeconds_ -= segments_.front().seconds;
-        keptLines_ -= segments_.front().opening.size() + segments_.front().lines.size();
+        keptLines_ -= segments_.front().opening.size() + segments_.front().lineCount;
+        if (segments_.front().lines.capacity() > spareLines_.capacity()) spareLines_ = std::move(segments_.front().lines);
         segments_.pop_front();
     }
 }
 
 void PlayRecorder::Append(std::string line) {
     if (fd_ >= 0) pending_.append(line).push_back('\n');
-    AppendKept(std::move(line));
+    AppendKept(line);
 }
 
-void PlayRecorder::AppendKept(std::string line) {
+void PlayRecorder::AppendKept(std::string_view line) {
     Segment& s = segments_.back();
-    s.lines.push_back(std::move(line));
+    s.lines.append(line).push_back('\n');
+    KeptLineAdded(s);
+}
+
+void PlayRecorder::KeptLineAdded(Segment& s) {
+    ++s.lineCount;
     ++keptLines_;
     // One endless segment (a very long scene) keeps only its newest lines; its start is then lost.
     if (segments_.size() == 1 && keptLines_ > kMaxKeptLines) {
-        s.lines.pop_front();
+        s.front = s.lines.find('\n', s.front) + 1;
+        --s.lineCount;
         s.cut = true;
         --keptLines_;
+        // The lines let go are dropped from the text once they are half of it (no new room).
+        if (s.front > s.lines.size() / 2) {
+            s.lines.erase(0, s.front);
+            s.front = 0;
+        }
     }
 }
 
@@ -361,8 +378,14 @@ void PlayRecorder::CloseRun() {
     // The file may have had this run's first frames already (written out while it went on).
     const long long forFile = runCount_ - runInFile_;
     runInFile_ = 0;
-    if (fd_ >= 0 && forFile > 0) pending_.append(StepLine(f, forFile)).push_back('\n');
-    AppendKept(StepLine(f, runCount_));
+    if (fd_ >= 0 && forFile > 0) {
+        AppendStepLine(pending_, f, forFile);
+        pending_.push_back('\n');
+    }
+    Segment& s = segments_.back();
+    AppendStepLine(s.lines, f, runCount_);
+    s.lines.push_back('\n');
+    KeptLineAdded(s);
 }
 
 void PlayRecorder::Frame(float dt) {
@@ -370,8 +393,9 @@ void PlayRecorder::Frame(float dt) {
     inFrame_ = true;
     if (!world_.pendingScene().empty()) {
         // The first segment may not have begun yet: its opening is then the one of this load.
-        if (segments_.back().lines.empty() && !run_) {
+        if (segments_.back().lineCount == 0 && !run_) {
             keptLines_ -= segments_.back().opening.size();
+            spareLines_ = std::move(segments_.back().lines);
             segments_.pop_back();
         }
         StartSegment(world_.pendingScene());
@@ -428,7 +452,7 @@ void PlayRecorder::AppendKeptText(std::string& out) const {
         } else {
             out.append("# the game loaded ").append(s.scene).append(" here\n");
         }
-        for (const std::string& l : s.lines) out.append(l).push_back('\n');
+        out.append(s.lines, s.front, std::string::npos);
     }
     if (run_) {
         AppendStepLine(out, *run_, runCount_);
@@ -515,7 +539,8 @@ void PlayRecorder::Tick(double wallSeconds) {
     if (fd_ >= 0) {
         // The frames of the run so far go out now; the memory keeps it as one line.
         if (run_ && runCount_ > runInFile_) {
-            pending_.append(StepLine(*run_, runCount_ - runInFile_)).push_back('\n');
+            AppendStepLine(pending_, *run_, runCount_ - runInFile_);
+            pending_.push_back('\n');
             runInFile_ = runCount_;
         }
         WriteOut();

@@ -155,13 +155,19 @@ private:
     struct Segment {
         std::string scene;
         std::vector<std::string> opening;  // header and settings
-        std::deque<std::string> lines;
+        // Its lines, each ended by a new line, from `front` on (those before were let go): one
+        // text with room reserved at the load, so a frame of play appends without allocating.
+        std::string lines;
+        size_t front = 0;
+        size_t lineCount = 0;
         double seconds = 0;
         bool cut = false;  // its first lines were let go (one scene of more lines than are kept)
     };
+    static constexpr size_t kSegmentRoom = 256 * 1024;  // about 90 s of a line every frame
     void StartSegment(const std::string& scene);
     void Append(std::string line);      // to the file and the kept part
-    void AppendKept(std::string line);
+    void AppendKept(std::string_view line);
+    void KeptLineAdded(Segment& s);     // after a line was appended to s.lines
     void CloseRun();
     void WriteOut();
     bool WriteAll(std::string_view text);
@@ -171,6 +177,7 @@ private:
     Console* console_ = nullptr;
     RecordingHeader header_;
     std::deque<Segment> segments_;
+    std::string spareLines_;  // a dropped segment's text, for the next one's room
     size_t keptLines_ = 0;
     double keptSeconds_ = 0;
 

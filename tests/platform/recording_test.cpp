@@ -108,6 +108,24 @@ TEST(Recording, KeepsTheLastMinutesFromASceneLoadWithTheSettingsOfThatMoment) {
     EXPECT_NE(kept.find("step 0.100000001 0 0 0 0 0 x3000"), std::string::npos);
 }
 
+// One scene longer than the kept lines: its oldest lines go, the newest stay whole and in order.
+TEST(Recording, AnEndlessSceneKeepsItsNewestLinesAndSaysItsStartWasLetGo) {
+    Recorded r;
+    const int frames = static_cast<int>(PlayRecorder::kMaxKeptLines) + 5000;
+    for (int i = 0; i < frames; ++i) {
+        r.world.input().yawDeltaDeg = static_cast<float>(i);  // a new line every frame
+        testing_support::Frames(r.world, 1, 0.25f);
+    }
+    testing_support::Frames(r.world, 1, 0.25f);  // the last look again: its line closes
+    const std::vector<std::string> lines = r.Lines();
+    ASSERT_GT(lines.size(), PlayRecorder::kMaxKeptLines - 100);
+    ASSERT_LE(lines.size(), PlayRecorder::kMaxKeptLines);
+    EXPECT_EQ(lines.back(), "step 0.25 0 0 " + std::to_string(frames - 1) + " 0 0 x2");
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "step 0.25 0 0 " + std::to_string(frames - 1 - static_cast<int>(lines.size() - 1 - i)) + " 0 0") << i;
+    EXPECT_NE(r.recorder.KeptText().find("# the first lines after this scene's load were let go"), std::string::npos);
+}
+
 TEST(Recording, StepAndHeaderLinesReadBackExactlyAndBadOnesAreRefused) {
     for (float v : {0.1f, 1.0f / 3.0f, 1e-7f, -123.456f, 16.6666679f, 0.0f}) {
         EXPECT_EQ(std::strtof(engine::ExactNumber(v).c_str(), nullptr), v) << engine::ExactNumber(v);
