@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Where a steady window frame's heap allocations come from: reads the call stacks that
 gloomhold_window_frames writes with GLOOMHOLD_ALLOC_TRACE=FILE and prints the commonest, named by
-addr2line. Frames in which a scene load happened are left out (loading allocates by design).
+addr2line. Frames in which a scene load happened are left out (loading allocates by design), and so are those
+in which the script ran a command (its own parsing).
   bench/alloc_stacks.py FILE [HOW_MANY]"""
 import bisect
 import collections
@@ -40,7 +41,7 @@ while at + 16 <= len(data):
     size, depth = struct.unpack_from("<QQ", data, at)
     at += 16
     if size == 0:
-        frames.append((depth, allocations))
+        frames.append((depth & ((1 << 40) - 1), allocations, depth >> 40))
         allocations = []
         continue
     stack = struct.unpack_from(f"<{depth}Q", data, at)
@@ -49,14 +50,19 @@ while at + 16 <= len(data):
 
 stacks = collections.Counter()
 per_load = collections.defaultdict(list)
+scripted = 0
 for i in range(1, len(frames)):
     if frames[i][0] != frames[i - 1][0]:
         continue  # a scene load came in this frame
+    if frames[i][2]:
+        scripted += 1  # the script ran a command in it: its allocations are the script's parsing
+        continue
     per_load[frames[i][0]].append(len(frames[i][1]))
     for stack in frames[i][1]:
         stacks[tuple(where(a) for a in stack[:10])] += 1
 for load, counts in sorted(per_load.items()):
     print(f"scene load {load}: {len(counts)} steady frames, {sum(counts)} allocations, most in one frame {max(counts)}")
+print(f"({scripted} frames in which the script ran a command left out)")
 
 names = {}
 by_file = collections.defaultdict(set)

@@ -266,9 +266,10 @@ def run_frames(levels, copies=0, name="frames"):
             f = line.rstrip("\n").split("\t")
             if f[0] == "frame":
                 loads.setdefault(int(f[2]), {"scene": f[1], "frames": []})["frames"].append(
-                    (float(f[4]), int(f[5]), int(f[6]), int(f[7]) if len(f) > 7 else 0))
+                    (float(f[4]), int(f[5]), int(f[6]), int(f[7]) if len(f) > 7 else 0,
+                     float(f[8]) if len(f) > 8 else 0.0, float(f[9]) if len(f) > 9 else 0.0))
             elif f[0] == "memory":
-                memory.append((f[1], int(f[2])))
+                memory.append((f[1], int(f[2]), int(f[3]) if len(f) > 3 else int(f[2])))
     return loads, memory, peak, output
 
 
@@ -290,6 +291,22 @@ def game_allocations(frames):
             "allocations_max": max(counts) if counts else 0, "script_frames": len(frames) - len(counts)}
 
 
+def evenness(frames):
+    """Wall time per frame, the process's CPU time per frame (all threads), and the frames in which
+    its threads hardly waited for a CPU (under a tenth of the median frame): on a shared machine
+    another program's work shows as waiting, and those frames say what the game's own frames do."""
+    ms = [f[0] for f in frames]
+    med = statistics.median(ms)
+    cpu = [f[4] for f in frames]
+    quiet = [f[0] for f in frames if f[5] < 0.1 * med]
+    out = {"median_ms": med, "p99_ms": p99(ms), "worst_ms": max(ms), "cpu_median_ms": statistics.median(cpu),
+           "cpu_p99_ms": p99(cpu), "waited_median_ms": statistics.median(f[5] for f in frames),
+           "quiet_frames": len(quiet)}
+    if quiet:
+        out.update(quiet_median_ms=statistics.median(quiet), quiet_p99_ms=p99(quiet))
+    return out
+
+
 def summarise(loads, levels):
     """Per level: the in-play frames (turning and walking), the switch into it and its reload; the
     menu at rest; the splash into the menu."""
@@ -301,8 +318,7 @@ def summarise(loads, levels):
         frames = menu[0][2]
         rest = steady(frames, 60)
         ms = [f[0] for f in rest]
-        out["menu"] = {"median_ms": statistics.median(ms), "p99_ms": p99(ms), "worst_ms": max(ms),
-                       **game_allocations(rest), "frames": len(rest)}
+        out["menu"] = {**evenness(rest), **game_allocations(rest), "frames": len(rest)}
         out["switches"].append({"switch": "splash → menu", "worst_ms": max(f[0] for f in frames[:SWITCH_FRAMES]),
                                 "steady_ms": statistics.median(ms)})
     gameplay = [s for s in scenes if s[1] == "Gameplay"]
@@ -316,8 +332,7 @@ def summarise(loads, levels):
             continue
         ms = [f[0] for f in play]
         med = statistics.median(ms)
-        out["levels"].append({"level": label, "median_ms": med, "p99_ms": p99(ms), "worst_ms": max(ms),
-                              **game_allocations(play), "frames": len(play)})
+        out["levels"].append({"level": label, **evenness(play), **game_allocations(play), "frames": len(play)})
         out["switches"].append({"switch": f"menu → {label}" if i == 0 else f"level → {label}",
                                 "worst_ms": max(f[0] for f in first[:SWITCH_FRAMES]), "steady_ms": med})
         out["switches"].append({"switch": f"{label} reload", "worst_ms": max(f[0] for f in reload[:SWITCH_FRAMES]),

@@ -226,6 +226,22 @@ if desk:
             r = m["p99_ms"] / m["median_ms"]
             add("Window frames in the menu at rest: p99 / median", "≤ 1.3",
                 f"{r:.2f} ({m['p99_ms']:.1f} / {m['median_ms']:.1f} ms)", r <= 1.3)
+        # What the wall clock's ratio is made of on a shared machine: the work of a frame (CPU time of
+        # all the process's threads) and the frames no other program delayed.
+        groups = ([("menu", wf["menu"])] if wf.get("menu") else []) + [(l["level"], l) for l in in_play]
+        timed = [(n, g) for n, g in groups if g.get("cpu_median_ms")]
+        if timed:
+            worst = max(timed, key=lambda x: x[1]["cpu_p99_ms"] / x[1]["cpu_median_ms"])
+            g = worst[1]
+            add("Window frames: CPU time per frame (all threads), p99 / median, worst of the menu and levels", "(shown)",
+                f"{g['cpu_p99_ms'] / g['cpu_median_ms']:.2f} ({worst[0]}: {g['cpu_p99_ms']:.1f} / {g['cpu_median_ms']:.1f} ms)", None)
+            quiet = [(n, g) for n, g in timed if g.get("quiet_median_ms")]
+            if quiet:
+                worst = max(quiet, key=lambda x: x[1]["quiet_p99_ms"] / x[1]["quiet_median_ms"])
+                g = worst[1]
+                add("Window frames no other program delayed (CPU wait under a tenth of the median): p99 / median, worst",
+                    "(shown)", f"{g['quiet_p99_ms'] / g['quiet_median_ms']:.2f} ({worst[0]}: {g['quiet_p99_ms']:.1f} / "
+                    f"{g['quiet_median_ms']:.1f} ms, {g['quiet_frames']} of {g['frames']} frames)", None)
         if wf.get("switches"):
             worst = max(wf["switches"], key=lambda x: x["worst_ms"] / x["steady_ms"])
             r = worst["worst_ms"] / worst["steady_ms"]
@@ -248,8 +264,13 @@ if desk:
                 f"{r:.2f}× ({worst['level']}: {worst['copies_ms']:.1f} / {worst['shipped_ms']:.1f} ms)", r <= 1.05)
         if wf.get("window_peak_kb") and wf.get("headless_peak_kb"):
             w, h = wf["window_peak_kb"] / 1024, wf["headless_peak_kb"] / 1024
-            steps = wf.get("memory_steps", [])
-            parts = ", ".join(f"{b[0]} +{(b[1] - a[1]) / 1024:.0f}" for a, b in zip(steps, steps[1:]) if b[1] - a[1] > 1024)
+            # The start-up steps one by one, then the scenes played (the rest of the peak).
+            everything = wf.get("memory_steps", [])
+            steps = [m for m in everything if not m[0].startswith("load ") and m[0] != "after the game"]
+            peak = lambda m: m[2] if len(m) > 2 else m[1]  # the peak so far, else the resident size
+            parts = ", ".join(f"{b[0]} +{(peak(b) - peak(a)) / 1024:.0f}" for a, b in zip(steps, steps[1:]) if peak(b) - peak(a) > 1024)
+            if steps:
+                parts += f", scenes played +{(wf['window_peak_kb'] - peak(steps[-1])) / 1024:.0f}"
             add("Resident memory, window game − its headless run (peak)", "≤ 176 MB",
                 f"{w - h:.0f} MB ({w:.0f} MB − {h:.0f} MB; by step, MB: {parts})", w - h <= 176)
     for problem in d.get("problems", []):
@@ -293,10 +314,13 @@ if desk and json.loads(desk).get("window_frames") and not counts_only:
     body = []
     for l in ([dict(wf["menu"], level="menu")] if wf.get("menu") else []) + wf["levels"]:
         state = "ended" if l["level"] in wf.get("ended_while_measured", []) else ""
+        cpu = f"{l['cpu_p99_ms'] / l['cpu_median_ms']:.2f}" if l.get("cpu_median_ms") else "n/a"
+        quiet = (f"{l['quiet_p99_ms'] / l['quiet_median_ms']:.2f} ({l['quiet_frames']})" if l.get("quiet_median_ms") else "n/a")
         body.append((l["level"], f"{l['median_ms']:.1f} ms", f"{l['p99_ms']:.1f} ms", f"{l['p99_ms'] / l['median_ms']:.2f}",
-                     f"{1000 / l['median_ms']:.0f}", f"{1000 / l['p99_ms']:.0f}", f"{l['allocations_median']:g} / {l['allocations_max']}",
-                     state))
+                     f"{1000 / l['median_ms']:.0f}", f"{1000 / l['p99_ms']:.0f}", cpu, quiet,
+                     f"{l.get('waited_median_ms', 0):.1f} ms", f"{l['allocations_median']:g} / {l['allocations_max']}", state))
     print(table(("window, 2 CPUs", "median frame", "p99 frame", "p99 / median", "fps (median)", "fps (p99)",
+                 "CPU time p99 / median", "undelayed frames p99 / median (count)", "CPU wait (median)",
                  "allocations (median / most)", "note"), body))
 
 

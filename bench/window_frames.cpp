@@ -3,8 +3,8 @@
 // the time since the last presented frame, the heap allocations the frame thread made since then
 // (the global operator new of the benchmark binaries, and Dear ImGui's allocator, which goes
 // around it), and where the game was (scene, scene loads so far, world frame). Resident memory is
-// sampled after each start-up step the game takes through SDL, OpenGL and OpenAL, so the
-// difference from a headless run can be split by what caused it.
+// sampled after each start-up step the game marks and at each scene load, so the difference from a
+// headless run can be split by what caused it.
 //   gloomhold_window_frames OUT.tsv [--inactive-copies N] -- GAME OPTIONS...
 // With --inactive-copies N, once a Gameplay level has loaded, every level root that is switched
 // off is copied N times (the copies stay off): N + 1 times the inactive content the scene ships.
@@ -12,12 +12,14 @@
 // run GLOOMHOLD_ALLOC_TRACE_AFTER frames (120 unless set) writes its call stack to FILE
 // (bench/alloc_stacks.py reads it), so a steady frame's allocations can be found.
 // Writes OUT.tsv: "frame" lines (scene, loads, world frame, ms, allocations, imgui allocations,
-// script lines run)
-// and "memory" lines (step, resident kB).
+// script lines run, CPU ms of all threads, ms the threads waited for a CPU)
+// and "memory" lines (step, resident kB, peak resident kB so far).
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <time.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <GL/gl.h>
@@ -33,6 +35,7 @@
 
 #include "alloc_counter.h"
 #include "console.h"
+#include "desktop/frame_parts.h"
 #include "gameplay_fixture.h"
 #include "headless.h"
 #include "options.h"
@@ -48,11 +51,13 @@ struct FrameRecord {
     double ms;
     uint64_t allocations, imguiAllocations;
     uint64_t scriptLines;  // console lines the script ran in this frame: its own allocations, not the game's
+    double cpuMs;     // the process's CPU time in the frame (all its threads)
+    double waitedMs;  // its threads' time ready to run but without a CPU (taken by other programs)
 };
 
 struct MemoryRecord {
-    const char* step;
-    long residentKb;
+    char step[48];
+    long residentKb, peakKb;
 };
 
 std::vector<FrameRecord> g_frames;
@@ -72,8 +77,28 @@ long ResidentKb() {
     return kb;
 }
 
+int64_t CpuNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+long PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A step is kept the first time it is reached (the window names some on every frame).
 void Sample(const char* step) {
-    if (g_memory.size() < g_memory.capacity()) g_memory.push_back({step, ResidentKb()});
+    if (g_memory.size() >= g_memory.capacity()) return;
+    for (const MemoryRecord& m : g_memory)
+        if (!std::strncmp(m.step, step, sizeof m.step)) return;
+    MemoryRecord r{};
+    std::snprintf(r.step, sizeof r.step, "%s", step);
+    r.residentKb = ResidentKb();
+    r.peakKb = PeakKb();
+    g_memory.push_back(r);
 }
 
 // The call stacks of steady frames' allocations, when asked for.
@@ -82,7 +107,8 @@ uint64_t g_traceAfter = 120;
 pthread_t g_frameThread;
 
 // A record: the allocation's size, its depth, then the return addresses (FILE.maps names where
-// each library lies); a frame's end is a record of size 0 whose depth is the scene load.
+// each library lies); a frame's end is a record of size 0 whose depth is the scene load, plus the
+// console lines the script ran in the frame times 2^40 (those frames' allocations are the script's).
 void TraceRecord(uint64_t size, uint64_t depth, void* const* stack) {
     uint64_t head[2] = {size, depth};
     if (write(g_traceFd, head, sizeof head) < 0 ||
@@ -123,8 +149,10 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     static auto real = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
     static Clock::time_point last = Clock::now();
     static uint64_t lastAllocations = bench::ThreadAllocations(), lastImgui = 0, lastLines = 0;
+    static int64_t lastCpu = CpuNanos(), lastWaited = desktop::ProcessWaitedNanos();
     real(window);
     const Clock::time_point now = Clock::now();
+    const int64_t cpu = CpuNanos(), waited = desktop::ProcessWaitedNanos();
     FrameRecord r{};
     if (engine::World::HasCurrent()) {
         engine::World& world = engine::World::Current();
@@ -136,15 +164,24 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     r.allocations = bench::ThreadAllocations() - lastAllocations;
     r.imguiAllocations = g_imguiAllocations - lastImgui;
     r.scriptLines = engine::Console::LinesRunEverywhere() - lastLines;
+    r.cpuMs = static_cast<double>(cpu - lastCpu) / 1e6;
+    r.waitedMs = static_cast<double>(waited - lastWaited) / 1e6;
     if (g_frames.size() < g_frames.capacity()) g_frames.push_back(r);
     if (g_traceFd >= 0) {
         static uint64_t load = ~uint64_t{0}, since = 0;
         if (r.loads != load) load = r.loads, since = 0;
-        TraceRecord(0, r.loads, nullptr);
+        TraceRecord(0, r.loads | (r.scriptLines << 40), nullptr);
         g_tracedThisFrame = 0;
         bench::SetAllocationHook(++since > g_traceAfter ? TraceAllocation : nullptr);
     }
-    if (g_frames.size() == 1) Sample("first frame presented");
+    // Each scene load's first frame: where the peak is reached.
+    static uint64_t sampledLoad = 0;
+    if (r.loads != sampledLoad) {
+        sampledLoad = r.loads;
+        char step[48];
+        std::snprintf(step, sizeof step, "load %llu %s", static_cast<unsigned long long>(r.loads), r.scene);
+        Sample(step);
+    }
     // Copies are made outside the measured work: the clock and the counts start again after them.
     if (g_inactiveCopies > 0 && engine::World::HasCurrent()) {
         engine::World& world = engine::World::Current();
@@ -154,38 +191,15 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
         }
     }
     last = Clock::now();
+    lastCpu = CpuNanos();
+    lastWaited = desktop::ProcessWaitedNanos();
     lastAllocations = bench::ThreadAllocations();
     lastImgui = g_imguiAllocations;
     lastLines = engine::Console::LinesRunEverywhere();
 }
 
-// Start-up steps whose memory is sampled as they return.
-extern "C" int SDL_Init(Uint32 flags) {
-    static auto real = Real<int (*)(Uint32)>("SDL_Init");
-    const int r = real(flags);
-    Sample("SDL_Init");
-    return r;
-}
-extern "C" SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
-    static auto real = Real<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
-    SDL_Window* r = real(title, x, y, w, h, flags);
-    Sample("window");
-    return r;
-}
-extern "C" SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {
-    static auto real = Real<SDL_GLContext (*)(SDL_Window*)>("SDL_GL_CreateContext");
-    SDL_GLContext r = real(window);
-    Sample("OpenGL context");
-    return r;
-}
-struct ALCdevice;
-extern "C" ALCdevice* alcOpenDevice(const char* name) {
-    static auto real = Real<ALCdevice* (*)(const char*)>("alcOpenDevice");
-    Sample("before the sound device");
-    ALCdevice* r = real(name);
-    Sample("sound device");
-    return r;
-}
+// Each start-up step the game marks (startup_steps.h) is a memory sample.
+extern "C" void gloomhold_memory_step(const char* step) { Sample(step); }
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -205,7 +219,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_frames.reserve(200000);
-    g_memory.reserve(64);
+    g_memory.reserve(256);
     Sample("process start");
     ImGui::SetAllocatorFunctions(ImGuiAlloc, ImGuiFree, nullptr);
     if (const char* trace = std::getenv("GLOOMHOLD_ALLOC_TRACE")) {
@@ -232,10 +246,10 @@ int main(int argc, char** argv) {
     }
     if (FILE* f = std::fopen(out, "w")) {
         for (const FrameRecord& r : g_frames)
-            std::fprintf(f, "frame\t%s\t%llu\t%llu\t%.4f\t%llu\t%llu\t%llu\n", r.scene, (unsigned long long)r.loads,
+            std::fprintf(f, "frame\t%s\t%llu\t%llu\t%.4f\t%llu\t%llu\t%llu\t%.4f\t%.4f\n", r.scene, (unsigned long long)r.loads,
                          (unsigned long long)r.frame, r.ms, (unsigned long long)r.allocations,
-                         (unsigned long long)r.imguiAllocations, (unsigned long long)r.scriptLines);
-        for (const MemoryRecord& m : g_memory) std::fprintf(f, "memory\t%s\t%ld\n", m.step, m.residentKb);
+                         (unsigned long long)r.imguiAllocations, (unsigned long long)r.scriptLines, r.cpuMs, r.waitedMs);
+        for (const MemoryRecord& m : g_memory) std::fprintf(f, "memory\t%s\t%ld\t%ld\n", m.step, m.residentKb, m.peakKb);
         std::fclose(f);
     }
     return status;

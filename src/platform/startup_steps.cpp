@@ -4,6 +4,10 @@
 #include <chrono>
 #include <cstdio>
 
+// A measuring program (bench/window_frames) may define this to sample the memory at every step;
+// the game itself leaves it undefined.
+extern "C" void gloomhold_memory_step(const char* step) __attribute__((weak));
+
 namespace engine::startup {
 
 namespace {
@@ -26,6 +30,7 @@ void Begin() {
 }
 
 void Mark(const char* step) {
+    if (gloomhold_memory_step) gloomhold_memory_step(step);
     if (!g_begun || g_count == kMaxSteps) return;
     g_steps[g_count++] = Step{step, Clock::now()};
 }

@@ -18,9 +18,10 @@ int64_t Nanos(clockid_t clock) {
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// Nanoseconds the process's threads (the software renderer's among them) have spent ready to run
-// but waiting for a CPU: the second field of each thread's schedstat.
-int64_t WaitedNanos() {
+}  // namespace
+
+// The second field of each thread's schedstat.
+int64_t ProcessWaitedNanos() {
     int64_t total = 0;
     DIR* dir = opendir("/proc/self/task");
     if (!dir) return 0;
@@ -38,6 +39,8 @@ int64_t WaitedNanos() {
     return total;
 }
 
+namespace {
+
 constexpr const char* kNames[FrameParts::Count] = {"events", "world", "recorder", "bookkeeping", "sound", "layout",
                                                    "gather", "scene3d", "interface", "interface_draw", "swap"};
 
@@ -53,7 +56,7 @@ FrameParts::FrameParts() {
     std::fprintf(file_, "\tcpu\twaited\n");
     last_ = frameStart_ = Nanos(CLOCK_MONOTONIC);
     cpuStart_ = Nanos(CLOCK_PROCESS_CPUTIME_ID);
-    waitStart_ = WaitedNanos();
+    waitStart_ = ProcessWaitedNanos();
 }
 
 FrameParts::~FrameParts() {
@@ -70,7 +73,7 @@ void FrameParts::Mark(Part part, bool gl) {
 
 void FrameParts::EndFrame(uint64_t worldFrame) {
     if (!file_) return;
-    const int64_t now = Nanos(CLOCK_MONOTONIC), cpu = Nanos(CLOCK_PROCESS_CPUTIME_ID), waited = WaitedNanos();
+    const int64_t now = Nanos(CLOCK_MONOTONIC), cpu = Nanos(CLOCK_PROCESS_CPUTIME_ID), waited = ProcessWaitedNanos();
     std::fprintf(file_, "%llu\t%.3f", static_cast<unsigned long long>(worldFrame), static_cast<double>(now - frameStart_) / 1e6);
     for (double& ms : ms_) {
         std::fprintf(file_, "\t%.3f", ms);

@@ -9,6 +9,10 @@
 
 namespace desktop {
 
+// Nanoseconds the process's threads (the software renderer's among them) have spent so far ready
+// to run but waiting for a CPU: time other programs took from us.
+int64_t ProcessWaitedNanos();
+
 class FrameParts {
 public:
     enum Part { Events, World, Recorder, Bookkeeping, Sound, Layout, Gather, Scene3D, Interface, InterfaceDraw, Swap, Count };

@@ -67,6 +67,18 @@ bool KnownButton(std::string_view name) {
     return SDL_GameControllerGetButtonFromString(std::string(name).c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
 }
 
+// Room for twice what the picture of a scene's first frame holds, so that what switches on in play
+// (a lit room, a figure, a longer caption) finds room without allocating.
+void ReserveTwice(FrameView& v) {
+    v.items.reserve(2 * v.items.size() + 64);
+    v.lights.reserve(2 * v.lights.size() + 16);
+    v.destinations.reserve(2 * v.destinations.size() + 8);
+    v.caption.reserve(2 * v.caption.size() + 256);
+    v.working.spots.reserve(2 * v.working.spots.size() + 16);
+    v.working.swung.reserve(2 * v.working.swung.size() + 16);
+    v.working.figureParts.reserve(2 * v.working.figureParts.size() + 64);
+}
+
 // A whole console word as a finite number.
 bool ParseNumber(const std::string& word, float& out) {
     char* end = nullptr;
@@ -136,6 +148,8 @@ private:
     FrameView frameView_;    // the picture's gathered state, kept for the room of its lists
     std::vector<BannerStrip> banners_;
     std::string prompt_;  // the action prompt, kept for its room
+    uint64_t warmedLoad_ = 0;    // the scene load whose first-use work was done
+    uint64_t reservedLoad_ = 0;  // the scene load the picture's lists were given room for
     PromptKeys promptKeys_;  // the bound keys it names
     int drawW_ = 1280, drawH_ = 720;
 
@@ -193,9 +207,15 @@ bool Game::Open() {
     io.IniFilename = nullptr;  // nothing of the options window is kept between runs
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowRounding = 6;
-    if (!painter_.LoadFonts(GLOOMHOLD_FONT_DIR, error)) engine::DefaultLog().Error("desktop: " + error + "; the built-in font is used");
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    // The back end's objects are made while the atlas holds only the small built-in font, and
+    // that picture is dropped: the letters go up in one channel (UploadLetters), not four.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
+    if (!painter_.LoadFonts(GLOOMHOLD_FONT_DIR, error)) engine::DefaultLog().Error("desktop: " + error + "; the built-in font is used");
+    painter_.UploadLetters();
     engine::startup::Mark("interface and fonts");
 
     audio_.Open();
@@ -355,6 +375,10 @@ int Game::Run() {
         }
         if (runFrame) world_.RunFrame(dt);
         if (!splashShown_) engine::startup::Mark("first frame (the splash loaded)");
+        if (world_.sceneLoads() != warmedLoad_) {  // a scene came: its first-use work now, not in play
+            warmedLoad_ = world_.sceneLoads();
+            WarmLooks(world_);
+        }
         parts_.Mark(FrameParts::World);
         recorder_->Tick(static_cast<double>(SDL_GetPerformanceCounter()) / ticks);
         parts_.Mark(FrameParts::Recorder);
@@ -465,6 +489,10 @@ void Game::Draw() {
     vo.hitShake = hit.shake;
     GatherFrame(world_, vo, frameView_);
     if (!frameView_.items.empty()) PrepareRenderer();
+    if (world_.sceneLoads() != reservedLoad_) {  // a new scene: room for twice its picture's lists
+        reservedLoad_ = world_.sceneLoads();
+        ReserveTwice(frameView_);
+    }
     parts_.Mark(FrameParts::Gather);
     const FrameView& view = frameView_;
     renderer_.SetBrightness(StoredBrightness(world_.settings()));
@@ -478,6 +506,7 @@ void Game::Draw() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    painter_.ReserveRoom();
     const bool inPlay = router_.InPlay();
     const MarkerPlace marker = PlaceMarker(view.camera, view.destinations, static_cast<float>(drawW_), static_cast<float>(drawH_), 48 * map_.scale);
     const EdgeArrow arrow = ApplyMarker(items_, marker);

@@ -94,7 +94,14 @@ std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& 
         error = "cannot read the material library " + file.string();
         return std::nullopt;
     }
-    const std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Read at its size in one go: a string grown as it is read would hold twice the file at its peak.
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(file, sizeError);
+    std::string data;
+    if (!sizeError && fileSize < (size_t{1} << 31)) {
+        data.resize(static_cast<size_t>(fileSize));
+        if (!f.read(data.data(), static_cast<std::streamsize>(data.size()))) data.resize(static_cast<size_t>(f.gcount()));
+    }
     Reader r{data};
     char magic[4] = {};
     r.Bytes(4, magic);

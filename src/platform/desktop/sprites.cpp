@@ -11,6 +11,11 @@
 
 #include <glm/glm.hpp>
 
+#include "game_object.h"
+#include "reflection.h"
+#include "widgets.h"
+#include "world.h"
+
 namespace desktop {
 
 std::vector<std::string> NameWords(std::string_view name) {
@@ -99,6 +104,21 @@ SpriteLook LookOf(std::string_view spriteName) {
     thread_local std::unordered_map<std::string, SpriteLook, NameHash, std::equal_to<>> known;
     if (auto it = known.find(spriteName); it != known.end()) return it->second;
     return known.emplace(std::string(spriteName), ReadLook(spriteName)).first->second;
+}
+
+void WarmLooks(const engine::World& world) {
+    const engine::TypeRegistry& types = engine::TypeRegistry::Get();
+    for (const auto& object : world.objects())
+        for (const auto& component : object->components()) {
+            if (auto* image = dynamic_cast<const engine::Image*>(component.get())) LookOf(image->sprite);
+            const engine::TypeInfo* type = types.Find(std::type_index(typeid(*component)));
+            if (!type) continue;
+            for (const engine::FieldInfo& field : type->fields) {
+                if (field.kind != engine::Kind::String || field.name.find("prite") == std::string::npos) continue;
+                const engine::Value value = field.get(*component);
+                if (const auto* name = value.as<std::string>()) LookOf(*name);
+            }
+        }
 }
 
 namespace {

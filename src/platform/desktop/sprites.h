@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace desktop {
 
 enum class SpriteBase { None, Panel, Disc, Bar, Solid };
@@ -26,6 +30,9 @@ struct SpriteLook {
 std::vector<std::string> NameWords(std::string_view name);
 // An empty name is a plain rectangle; a name with no known word is a panel.
 SpriteLook LookOf(std::string_view spriteName);
+// Reads the look of every sprite name a loaded scene holds, on or off: its images' and any
+// component's sprite fields (a card's locked and unlocked pictures), so play never meets a new one.
+void WarmLooks(const engine::World& world);
 
 struct Picture {
     int width = 0, height = 0;

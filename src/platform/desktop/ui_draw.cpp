@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <unordered_set>
 
 #include "game_object.h"
@@ -137,6 +139,7 @@ bool ButtonGreyed(const engine::GameObject* o) {
 
 UiPainter::~UiPainter() {
     for (auto& [s, t] : symbols_) glDeleteTextures(1, &t.id);
+    if (letters_) glDeleteTextures(1, &letters_);
 }
 
 bool UiPainter::LoadFonts(const std::string& fontDir, std::string& error) {
@@ -149,21 +152,61 @@ bool UiPainter::LoadFonts(const std::string& fontDir, std::string& error) {
         b.BuildRanges(&ranges);
     }
     const std::string regular = fontDir + "/DejaVuSans.ttf", bold = fontDir + "/DejaVuSans-Bold.ttf";
+    // Each file read once: the atlas would keep a copy of the file for every size added from it.
+    fontFiles_.clear();
+    for (const std::string& file : {regular, bold}) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fontFiles_.push_back(std::move(bytes));
+    }
+    if (fontFiles_[0].empty()) {
+        error = "cannot load the font " + regular;
+        io.Fonts->AddFontDefault();
+        return false;
+    }
     ImFontConfig cfg;
     cfg.OversampleH = 2;
     cfg.OversampleV = 1;
+    cfg.FontDataOwnedByAtlas = false;
     for (float size : {16.0f, 24.0f, 36.0f, 54.0f, 80.0f}) {
-        ImFont* f = io.Fonts->AddFontFromFileTTF(regular.c_str(), size, &cfg, ranges.Data);
-        if (!f) {
-            error = "cannot load the font " + regular;
-            return false;
+        for (size_t weight = 0; weight < 2; ++weight) {
+            std::vector<unsigned char>& file = fontFiles_[weight];
+            if (file.empty()) continue;
+            ImFont* f = io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()), size, &cfg, ranges.Data);
+            if (f) (weight ? bold_ : regular_)[size] = f;
         }
-        regular_[size] = f;
-        if (ImFont* fb = io.Fonts->AddFontFromFileTTF(bold.c_str(), size, &cfg, ranges.Data)) bold_[size] = fb;
+    }
+    if (regular_.empty()) {
+        error = "cannot read the font " + regular;
+        io.Fonts->AddFontDefault();
+        return false;
     }
     if (bold_.empty()) bold_ = regular_;
-    io.FontDefault = regular_[16.0f];
+    io.FontDefault = regular_.begin()->second;
     return true;
+}
+
+void UiPainter::UploadLetters() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (!letters_) glGenTextures(1, &letters_);
+    GLint last = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+    glBindTexture(GL_TEXTURE_2D, letters_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(letters_)));
+    atlas.ClearTexData();  // the letters' shapes and places stay; only the picture goes
+    fontFiles_.clear();    // the atlas is built: the files are no longer read
+    fontFiles_.shrink_to_fit();
 }
 
 ImFont* UiPainter::FontFor(float pixels, bool bold) const {
@@ -189,6 +232,19 @@ unsigned UiPainter::SymbolTexture(SpriteSymbol s) {
     glGenerateMipmap(GL_TEXTURE_2D);
     symbols_[s].id = id;
     return id;
+}
+
+void UiPainter::ReserveRoom() {
+    // The busiest screens draw under 2,000 corners and 5,000 indices a frame.
+    for (ImDrawList* dl : {ImGui::GetBackgroundDrawList(), ImGui::GetForegroundDrawList()}) {
+        dl->VtxBuffer.reserve(16384);
+        dl->IdxBuffer.reserve(32768);
+        dl->CmdBuffer.reserve(256);
+        dl->_Path.reserve(256);
+        dl->_ClipRectStack.reserve(64);
+        dl->_TextureIdStack.reserve(64);
+    }
+    textLines_.reserve(64);
 }
 
 void UiPainter::WarmNextSymbol() {

@@ -48,6 +48,10 @@ public:
     ~UiPainter();
     // Loads the fonts into ImGui's atlas; call after ImGui's context exists, before its first frame.
     bool LoadFonts(const std::string& fontDir, std::string& error);
+    // Builds the letters' picture and uploads it in one channel, read as white of that coverage (a
+    // quarter of the four-channel copy the interface's back end makes), then frees the CPU copies.
+    // Call once the back end's own objects exist, so it never builds a picture of its own.
+    void UploadLetters();
 
     // Labels with words for each device show the ones for this device.
     void SetDevice(InputDevice device) { device_ = device; }
@@ -72,6 +76,9 @@ public:
     void DrawBanners(const std::vector<BannerStrip>& banners, const ScreenMap& map);
     // Returns the close control's rectangle (window pixels).
     Rect DrawAd(const AdView& ad, const ScreenMap& map, float seconds);
+    // Gives Dear ImGui's draw lists room for the busiest screen from the first frame on, so they
+    // never grow (allocate) when a screen draws more than any before it. Once a frame, after NewFrame.
+    void ReserveRoom();
     // Draws and uploads one symbol that has not been used yet, if any is left: called once a frame
     // from the start, so the menu's first frame finds every symbol made.
     void WarmNextSymbol();
@@ -90,6 +97,8 @@ private:
               bool shadow, bool onTop = false);
 
     std::map<float, ImFont*> regular_, bold_;
+    std::vector<std::vector<unsigned char>> fontFiles_;  // one copy of each font file for all its sizes
+    unsigned letters_ = 0;
     float hitTint_ = 1.0f;
     InputDevice device_ = InputDevice::KeyboardMouse;
     std::map<SpriteSymbol, Texture> symbols_;
