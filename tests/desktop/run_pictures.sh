@@ -5,12 +5,7 @@
 # then plays the controller and touch controls, and cutscenes.script photographs every cutscene.
 # Usage: run_pictures.sh GLOOMHOLD_BINARY OUTPUT_FOLDER
 set -uo pipefail
-bin=$(realpath "$1")
-out=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$out"
-mkdir -p "$out"
-cd "$out" || exit 2
+source "$(dirname "$0")/run_setup.sh" "$1" "$2"
 cat > alsoft.conf <<CONF
 [general]
 drivers = wave

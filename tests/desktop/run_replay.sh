@@ -9,12 +9,7 @@
 # the play up to the last save of the settings.
 # Usage: run_replay.sh GLOOMHOLD_BINARY OUTPUT_FOLDER
 set -uo pipefail
-bin=$(realpath "$1")
-out=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$out"
-mkdir -p "$out"
-cd "$out" || exit 2
+source "$(dirname "$0")/run_setup.sh" "$1" "$2"
 export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
 failures=0

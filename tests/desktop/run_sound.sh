@@ -4,12 +4,7 @@
 # from her side, the cave's reverb tail against the night's).
 # Usage: run_sound.sh GLOOMHOLD_BINARY OUTPUT_FOLDER
 set -uo pipefail
-bin=$(realpath "$1")
-out=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$out"
-mkdir -p "$out"
-cd "$out" || exit 2
+source "$(dirname "$0")/run_setup.sh" "$1" "$2"
 cat > alsoft.conf <<CONF
 [general]
 drivers = wave
