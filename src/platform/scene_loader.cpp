@@ -573,6 +573,10 @@ struct Includes {
     }
 };
 
+// A text that never writes the key cannot name a part file: its lists need no walk for includes
+// (a level's part file, or any large scene written whole).
+bool MayInclude(std::string_view text) { return text.find("\"include\"") != std::string_view::npos; }
+
 void ExpandIncludes(json& list, json& templates, Includes& in) {
     if (!list.is_array() || in.tooBig) return;
     const std::string file = in.parts.back();  // a copy: the chain grows below
@@ -609,7 +613,7 @@ void ExpandIncludes(json& list, json& templates, Includes& in) {
             if (part->contains("templates") && (*part)["templates"].is_object())
                 for (auto it = (*part)["templates"].begin(); it != (*part)["templates"].end(); ++it) templates[it.key()] = *it;
             in.parts.push_back(name);
-            ExpandIncludes((*part)["objects"], templates, in);
+            if (MayInclude(text)) ExpandIncludes((*part)["objects"], templates, in);
             in.parts.pop_back();
             for (auto& o : (*part)["objects"]) out.push_back(std::move(o));
             continue;
@@ -632,10 +636,10 @@ std::unique_ptr<SceneBuild> SceneLoader::Build(World& world, std::string_view te
     Includes includes;
     includes.folder = folder;
     includes.parts = {file};
-    ExpandIncludes(doc["objects"], doc["templates"], includes);
+    if (MayInclude(text)) ExpandIncludes(doc["objects"], doc["templates"], includes);
     if (includes.tooBig) return nullptr;
     Builder b(world, file, doc["templates"]);
-    b.Expect(includes.entries);
+    b.Expect(includes.entries);  // the entries the walk for includes counted (none without it)
     for (const auto& o : doc["objects"]) b.BuildObject(o, nullptr, "", 0);
     if (b.tooBig()) return nullptr;
     b.ResolveFields();
