@@ -117,6 +117,31 @@ TEST(MaterialLibrary, EveryMaterialTilesHasReliefAndReadsBackAsWritten) {
     }
 }
 
+TEST(MaterialLibrary, OnePackedPictureKeepsEachMaterialsColourShineAndNormals) {
+    const auto linear = [](uint8_t v) {
+        const float x = v / 255.0f;
+        return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+    };
+    for (std::string_view name : desktop::kMaterialNames) {
+        const desktop::Material m = materials::Paint(name, 64);
+        const desktop::PackedMaterial packed = desktop::PackMaterial(m);
+        ASSERT_EQ(packed.levels.size(), m.levels.size()) << name;
+        const std::vector<uint8_t>& colour = m.levels[0].colour;
+        double colourError = 0, brightness = 0, shineError = 0;
+        int normalsOff = 0;
+        for (size_t i = 0; i < colour.size(); i += 4) {
+            const auto back = desktop::UnpackColour(packed, &packed.levels[0][i]);
+            for (int k = 0; k < 3; ++k) colourError += std::fabs(back[k] - linear(colour[i + k])), brightness += linear(colour[i + k]);
+            shineError += std::fabs(back[3] - colour[i + 3] / 255.0f);
+            normalsOff += packed.levels[0][i + 2] != m.levels[0].relief[i] || packed.levels[0][i + 3] != m.levels[0].relief[i + 1];
+        }
+        const double pixels = colour.size() / 4.0;
+        EXPECT_LT(colourError / brightness, 0.08) << name << ": the colour strays from the painted one";
+        EXPECT_LT(shineError / pixels, 0.08) << name << ": the shine strays";
+        EXPECT_EQ(normalsOff, 0) << name;
+    }
+}
+
 TEST(MaterialLibrary, ABrokenFileIsRefusedWithAReason) {
     desktop::MaterialLibrary library;
     for (std::string_view name : desktop::kMaterialNames) library.materials.push_back(materials::Paint(name, 8));

@@ -18,6 +18,7 @@ QualityParts PartsOf(Quality q) {
             p.lightsPerDraw = 2;
             p.edgeSmoothing = true;
             p.relief = true;
+            p.packedMaterials = true;
             p.torchShadowSize = 512;
             break;
         case Quality::High:

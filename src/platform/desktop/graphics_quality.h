@@ -22,6 +22,7 @@ struct QualityParts {
     int lightsPerDraw = 4;     // a shape is lit by at most this many of the lights that reach it
     bool edgeSmoothing = false;  // the post-process pass that softens stair-stepped edges
     bool relief = false;       // the materials' normal detail
+    bool packedMaterials = false;  // colour and relief from one picture read instead of two
     int highlights = 1;        // how many of a shape's lights give it a highlight, strongest first
     int torchShadowSize = 0;   // 0: the torch casts no shadow
     int sceneShadowSize = 0;   // 0: the scene's lights cast none, whatever castsShadows says

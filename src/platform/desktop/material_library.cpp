@@ -4,6 +4,7 @@
 #include "desktop/material_library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,104 @@ int MaterialIndex(std::string_view name) {
     for (size_t i = 0; i < kMaterialNames.size(); ++i)
         if (kMaterialNames[i] == name) return static_cast<int>(i);
     return -1;
+}
+
+namespace {
+
+float Linear(uint8_t srgb) {
+    const float x = srgb / 255.0f;
+    return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+}
+float Brightness(const float* c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
+uint8_t ToByte(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+PackedMaterial PackMaterial(const Material& m) {
+    PackedMaterial p;
+    if (m.levels.empty()) return p;
+    // The tints: the colours of brightness 1 along the line through them that spreads them most
+    // (weighted by brightness, so the dark pixels' noisy hues count less).
+    const MaterialLevel& top = m.levels[0];
+    const size_t n = top.colour.size() / 4;
+    std::vector<std::array<float, 3>> hue(n);
+    std::vector<float> weight(n);
+    double mean[3] = {}, total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float c[3] = {Linear(top.colour[4 * i]), Linear(top.colour[4 * i + 1]), Linear(top.colour[4 * i + 2])};
+        const float y = std::max(Brightness(c), 1e-3f);
+        for (int k = 0; k < 3; ++k) hue[i][k] = c[k] / y;
+        weight[i] = y;
+        for (int k = 0; k < 3; ++k) mean[k] += weight[i] * hue[i][k];
+        total += weight[i];
+    }
+    for (double& v : mean) v /= std::max(total, 1e-9);
+    double cov[3][3] = {};
+    for (size_t i = 0; i < n; ++i)
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) cov[a][b] += weight[i] * (hue[i][a] - mean[a]) * (hue[i][b] - mean[b]);
+    double axis[3] = {0.577, 0.577, 0.577};
+    for (int it = 0; it < 32; ++it) {  // the strongest direction, by repeated multiplication
+        double next[3] = {};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) next[a] += cov[a][b] * axis[b];
+        const double len = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2]);
+        if (len < 1e-12) break;
+        for (int a = 0; a < 3; ++a) axis[a] = next[a] / len;
+    }
+    std::vector<float> along(n);
+    for (size_t i = 0; i < n; ++i) along[i] = static_cast<float>((hue[i][0] - mean[0]) * axis[0] + (hue[i][1] - mean[1]) * axis[1] + (hue[i][2] - mean[2]) * axis[2]);
+    std::vector<float> sorted = along;
+    std::sort(sorted.begin(), sorted.end());
+    const float lo = sorted[n / 50], hi = std::max(sorted[n - 1 - n / 50], lo + 1e-4f);
+    for (int k = 0; k < 3; ++k) {
+        p.tintA[k] = static_cast<float>(mean[k] + lo * axis[k]);
+        p.tintB[k] = static_cast<float>(mean[k] + hi * axis[k]);
+    }
+    const auto place = [&](float a) { return std::clamp((a - lo) / (hi - lo), 0.0f, 1.0f); };
+    // The shine as a plane over the tint's place and the brightness's root, by least squares.
+    double normal[3][3] = {}, right[3] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const double f[3] = {1.0, place(along[i]), std::sqrt(weight[i])}, shine = top.colour[4 * i + 3] / 255.0;
+        for (int a = 0; a < 3; ++a) {
+            right[a] += f[a] * shine;
+            for (int b = 0; b < 3; ++b) normal[a][b] += f[a] * f[b];
+        }
+    }
+    for (int a = 0; a < 3; ++a) normal[a][a] += 1e-6 * n;  // a flat picture has no slope to find
+    for (int a = 0; a < 3; ++a)  // Gaussian elimination; the matrix is symmetric and positive
+        for (int b = a + 1; b < 3; ++b) {
+            const double r = normal[b][a] / normal[a][a];
+            for (int k = 0; k < 3; ++k) normal[b][k] -= r * normal[a][k];
+            right[b] -= r * right[a];
+        }
+    double fit[3] = {};
+    for (int a = 2; a >= 0; --a) {
+        double v = right[a];
+        for (int k = a + 1; k < 3; ++k) v -= normal[a][k] * fit[k];
+        fit[a] = v / normal[a][a];
+    }
+    p.shine = {static_cast<float>(fit[0]), static_cast<float>(fit[1]), static_cast<float>(fit[2])};
+    for (const MaterialLevel& l : m.levels) {
+        std::vector<uint8_t>& out = p.levels.emplace_back(l.colour.size());
+        for (size_t i = 0; i < l.colour.size() / 4; ++i) {
+            float c[3] = {Linear(l.colour[4 * i]), Linear(l.colour[4 * i + 1]), Linear(l.colour[4 * i + 2])};
+            const float y = Brightness(c), safe = std::max(y, 1e-3f);
+            float a = 0;
+            for (int k = 0; k < 3; ++k) a += static_cast<float>((c[k] / safe - mean[k]) * axis[k]);
+            out[4 * i] = ToByte(std::sqrt(y));
+            out[4 * i + 1] = ToByte(place(a));
+            out[4 * i + 2] = l.relief[4 * i];
+            out[4 * i + 3] = l.relief[4 * i + 1];
+        }
+    }
+    return p;
+}
+
+std::array<float, 4> UnpackColour(const PackedMaterial& p, const uint8_t* pixel) {
+    const float root = pixel[0] / 255.0f, t = pixel[1] / 255.0f, y = root * root;
+    return {y * (p.tintA[0] + (p.tintB[0] - p.tintA[0]) * t), y * (p.tintA[1] + (p.tintB[1] - p.tintA[1]) * t),
+            y * (p.tintA[2] + (p.tintB[2] - p.tintA[2]) * t), std::clamp(p.shine[0] + p.shine[1] * t + p.shine[2] * root, 0.0f, 1.0f)};
 }
 
 bool WriteMaterialLibrary(const MaterialLibrary& library, const std::filesystem::path& file, std::string& error) {

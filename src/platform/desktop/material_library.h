@@ -40,6 +40,19 @@ struct MaterialLibrary {
     std::vector<Material> materials;  // in kMaterialNames order
 };
 
+// A material in one picture instead of two, for a cheaper relief: per pixel the square root of its
+// brightness, where its colour lies between the material's two tints (0..1), and its normal's u and
+// v (the third follows from them); the shine follows the tint and the brightness. Made at start
+// from the library.
+struct PackedMaterial {
+    std::array<float, 3> tintA{}, tintB{};  // linear colour of brightness 1 at 0 and at 1
+    std::array<float, 3> shine{};           // shine = [0] + [1] * tint place + [2] * root brightness
+    std::vector<std::vector<uint8_t>> levels;  // as the material's, RGBA
+};
+PackedMaterial PackMaterial(const Material& m);
+// The linear colour and shine a packed pixel stands for, as the lit shader works them out.
+std::array<float, 4> UnpackColour(const PackedMaterial& p, const uint8_t* pixel);
+
 bool WriteMaterialLibrary(const MaterialLibrary& library, const std::filesystem::path& file, std::string& error);
 // Checks every size and count against the file's length: a short or broken file is an error, never
 // a crash. The materials must be kMaterialNames in order, all of one size.

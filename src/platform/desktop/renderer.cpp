@@ -52,7 +52,7 @@ Renderer::~Renderer() { Release(); }
 bool Renderer::BuildLit(LitProgram& p, int lights, const QualityParts& parts, bool merged, std::string& error) {
     const int shadows = ShadowMaps(parts);
     const std::string vertex = shaders::SurfaceVertex(merged, shadows);
-    const std::string fragment = shaders::LitFragment(lights, shadows, parts.relief, std::min(lights, parts.highlights));
+    const std::string fragment = shaders::LitFragment(lights, shadows, !parts.relief ? 0 : parts.packedMaterials ? 2 : 1, std::min(lights, parts.highlights));
     p.id = BuildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!p.id) return false;
     p.viewProj = Uniform(p.id, "uViewProj");
@@ -68,6 +68,9 @@ bool Renderer::BuildLit(LitProgram& p, int lights, const QualityParts& parts, bo
     p.fogDensity = Uniform(p.id, "uFogDensity");
     p.material = Uniform(p.id, "uMaterial");
     p.tile = Uniform(p.id, "uTile");
+    p.tintA = Uniform(p.id, "uTintA");
+    p.tintB = Uniform(p.id, "uTintB");
+    p.shineFit = Uniform(p.id, "uShineFit");
     p.shadowMat = Uniform(p.id, "uShadowMat");
     p.lightPos = Uniform(p.id, "uLightPos");
     p.lightColor = Uniform(p.id, "uLightColor");
@@ -188,7 +191,9 @@ void Renderer::LoadMaterials() {
     const int layers = static_cast<int>(library->materials.size());
     const int levels = static_cast<int>(library->materials[0].levels.size());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (unsigned* texture : {&colours_, &reliefs_}) {
+    packedMaterials_.clear();
+    for (const Material& m : library->materials) packedMaterials_.push_back(PackMaterial(m));
+    for (unsigned* texture : {&colours_, &reliefs_, &packed_}) {
         const bool colour = texture == &colours_;
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
@@ -200,8 +205,10 @@ void Renderer::LoadMaterials() {
         for (int layer = 0; layer < layers; ++layer)
             for (int level = 0; level < levels; ++level) {
                 const MaterialLevel& l = library->materials[static_cast<size_t>(layer)].levels[static_cast<size_t>(level)];
-                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                colour ? l.colour.data() : l.relief.data());
+                const uint8_t* pixels = colour                ? l.colour.data()
+                                        : texture == &reliefs_ ? l.relief.data()
+                                                               : packedMaterials_[static_cast<size_t>(layer)].levels[static_cast<size_t>(level)].data();
+                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             }
         // The nearer of two sizes: half the reads of blending both, on a software renderer.
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -210,6 +217,7 @@ void Renderer::LoadMaterials() {
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    for (PackedMaterial& m : packedMaterials_) m.levels = {};  // uploaded; the tints stay
     for (const Material& m : library->materials) tilePerMetre_.push_back(1.0f / m.tileMetres);
 }
 
@@ -217,6 +225,12 @@ void Renderer::SetMaterial(const LitProgram& p, int layer) const {
     const auto at = static_cast<size_t>(std::max(0, layer));
     glUniform1f(p.material, static_cast<float>(layer));
     glUniform1f(p.tile, layer >= 0 ? tilePerMetre_[at] : 1.0f);
+    if (p.tintA >= 0 && layer >= 0) {
+        const PackedMaterial& m = packedMaterials_[at];
+        glUniform3fv(p.tintA, 1, m.tintA.data());
+        glUniform3fv(p.tintB, 1, m.tintB.data());
+        glUniform3fv(p.shineFit, 1, m.shine.data());
+    }
 }
 
 // The picture the world is drawn into, made again when its size or sampling changes. Floating
@@ -317,8 +331,7 @@ void Renderer::Release() {
         }
     for (unsigned p : {glow_, depthOnly_, post_[0][0], post_[0][1], post_[1][0], post_[1][1]}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_);
-    glDeleteTextures(1, &colours_);
-    glDeleteTextures(1, &reliefs_);
+    for (unsigned* texture : {&colours_, &reliefs_, &packed_}) glDeleteTextures(1, texture);
     Target& t = target_;
     if (t.fbo) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -568,7 +581,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quali
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, colours_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, parts.packedMaterials ? packed_ : colours_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, reliefs_);
     for (int slot = 0; slot < 2; ++slot) {

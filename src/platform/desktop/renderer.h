@@ -14,6 +14,7 @@
 #include "desktop/frame_view.h"
 #include "desktop/graphics_quality.h"
 #include "desktop/lights.h"
+#include "desktop/material_library.h"
 #include "desktop/static_batch.h"
 
 namespace desktop {
@@ -61,6 +62,7 @@ private:
         unsigned id = 0;
         int viewProj = -1, model = -1, normalMat = -1, scale = -1, axes = -1, color = -1, emission = -1, ambient = -1;
         int camera = -1, fogColor = -1, fogDensity = -1, material = -1, tile = -1, shadowMat = -1;
+        int tintA = -1, tintB = -1, shineFit = -1;
         int lightPos = -1, lightColor = -1, lightDir = -1, lightKind = -1;
     };
     // A solid shape (or a merged group of them) as this frame draws it: its lights and how near it is.
@@ -121,6 +123,8 @@ private:
     unsigned glow_ = 0, depthOnly_ = 0, empty_ = 0;
     unsigned post_[2][2] = {};  // by edge smoothing, then the brightness curve
     unsigned colours_ = 0, reliefs_ = 0;  // the material pictures, one layer each
+    unsigned packed_ = 0;                 // colour and relief in one picture (PackMaterial)
+    std::vector<PackedMaterial> packedMaterials_;  // their tints and shine, per material (pictures freed)
     std::vector<float> tilePerMetre_;     // per material
     int MaterialLayer(std::string_view material) const;  // -1: plain colour
     Target target_;

@@ -42,8 +42,10 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uMaterial;    // layer of the material pictures; below 0 plain colour
 uniform float uTile;        // repeats per metre
-uniform sampler2DArray uColours;  // colour (sRGB, decoded here) and shine
+uniform sampler2DArray uColours;  // colour (sRGB, decoded here) and shine; RELIEF 2: packed_material
 uniform sampler2DArray uReliefs;  // the normals, read when RELIEF is 1
+uniform vec3 uTintA, uTintB;      // RELIEF 2: the material's two tints
+uniform vec3 uShineFit;           // RELIEF 2: shine from the tint's place and the root brightness
 uniform sampler2DShadow uShadow0;  // the torch's
 uniform sampler2DShadow uShadow1;  // one scene light's
 #if SHADOWS > 0
@@ -82,11 +84,20 @@ void main() {
         vec2 uv = vFace == 0 ? vLocalPos.xz : vFace == 1 ? vLocalPos.zy : vLocalPos.xy;
         vec3 at = vec3(uv * uTile, uMaterial);
         vec4 c = texture(uColours, at);
+#if RELIEF == 2
+        // One picture: the root of the brightness, the place between the material's two tints, and
+        // the normal's u and v.
+        albedo *= c.r * c.r * mix(uTintA, uTintB, c.g);
+        shine = clamp(uShineFit.x + uShineFit.y * c.g + uShineFit.z * c.r, 0.0, 1.0);
+        vec2 r = c.ba * 2.0 - 1.0;
+        n = normalize(vPictureU * r.x + vPictureV * r.y + n * sqrt(max(1.0 - dot(r, r), 0.0)));
+#else
         // sRGB to linear light within a few percent: the software renderer decodes each of the four
         // texels it blends far more slowly than this decodes the blend.
         albedo *= c.rgb * (0.0513 + c.rgb * (0.4877 + 0.4942 * c.rgb));
         shine = c.a;
-#if RELIEF
+#endif
+#if RELIEF == 1
         vec3 r = texture(uReliefs, at).xyz * 2.0 - 1.0;
         n = normalize(vPictureU * r.x + vPictureV * r.y + n * r.z);
 #endif
@@ -287,9 +298,9 @@ std::string SurfaceVertex(bool batched, int shadows) {
            kSurfaceVertexBody;
 }
 
-std::string LitFragment(int lights, int shadows, bool relief, int highlights) {
+std::string LitFragment(int lights, int shadows, int relief, int highlights) {
     return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n#define SHADOWS " + std::to_string(shadows) +
-           "\n#define RELIEF " + std::to_string(relief ? 1 : 0) + "\n#define HIGHLIGHTS " + std::to_string(highlights) + "\n" + kFinish + kFog +
+           "\n#define RELIEF " + std::to_string(relief) + "\n#define HIGHLIGHTS " + std::to_string(highlights) + "\n" + kFinish + kFog +
            kLitBody;
 }
 

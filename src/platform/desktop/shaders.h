@@ -12,9 +12,10 @@ namespace desktop::shaders {
 // the shapes that stay put (static_batch.h), already in the world with their tints per vertex.
 std::string SurfaceVertex(bool batched, int shadows);
 // The lit fragment shader for `lights` lights (0 to 4): a constant count unrolls the loop; it
-// looks up `shadows` shadow maps (0: none, 1: the torch's, 2: and a scene light's), reads the
-// materials' relief or not, and gives a highlight from the first `highlights` of its lights.
-std::string LitFragment(int lights, int shadows, bool relief, int highlights);
+// looks up `shadows` shadow maps (0: none, 1: the torch's, 2: and a scene light's), draws the
+// materials' relief (0 none, 1 from the normal pictures, 2 from the one packed picture of
+// PackMaterial) and gives a highlight from the first `highlights` of its lights.
+std::string LitFragment(int lights, int shadows, int relief, int highlights);
 std::string GlowFragment();
 // Depth alone, for the shadow maps.
 extern const char* const kDepthVertex;
