@@ -105,8 +105,9 @@ elif game_ms and minimal_ms:
         steps = [(name, statistics.median(r[i][1] for r in step_runs)) for i, (name, _) in enumerate(step_runs[0])]
         names = [n for n, _ in steps]
         shown = names.index("splash presented") + 1 if "splash presented" in names else len(steps)
-        before = result["cold_game_ms"] - sum(ms for _, ms in steps[:shown])
-        result["cold_steps"] = [("before main", before)] + steps[:shown]
+        # Other runs than the cold figure's: what is left can come out a little below 0.
+        before = max(0.0, result["cold_game_ms"] - sum(ms for _, ms in steps[:shown]))
+        result["cold_steps"] = [("before main (what the steps leave of the median)", before)] + steps[:shown]
         result["cold_steps_after"] = steps[shown:]
     else:
         result["problems"].append("cold start: no start-up steps in the game's log")
