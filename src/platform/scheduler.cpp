@@ -32,7 +32,8 @@ struct FreeFrame {
     FreeFrame* next;
 };
 // Plain data, so reaching it costs no test of whether the thread has set it up yet; a thread gives
-// its frames back to the heap on exit through PoolReturn, set up with its first frame from the heap.
+// its frames back to the heap on exit through PoolReturn, set up whenever a frame goes onto an empty
+// list (rare: once the lists hold frames, they are reused).
 struct FramePool {
     FreeFrame* lists[kPooledClasses];
 };
@@ -43,10 +44,9 @@ struct PoolReturn {
             while (head) ::operator delete(std::exchange(head, head->next));
     }
 };
-[[gnu::noinline]] void* FreshFrame(std::size_t bytes) {
+[[gnu::noinline]] void ReturnPoolOnExit() {
     thread_local PoolReturn onExit;
     (void)onExit;
-    return ::operator new(bytes);
 }
 
 std::size_t FrameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
@@ -60,13 +60,14 @@ void* Sequence::promise_type::operator new(std::size_t size) {
         head = f->next;
         return f;
     }
-    return FreshFrame(c * kFrameClass);
+    return ::operator new(c * kFrameClass);
 }
 
 void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
     const std::size_t c = FrameClass(size);
     if (c == 0 || c > kPooledClasses) return ::operator delete(p);
     FramePool& pool = t_framePool;
+    if (!pool.lists[c - 1]) ReturnPoolOnExit();
     pool.lists[c - 1] = new (p) FreeFrame{pool.lists[c - 1]};
 }
 
