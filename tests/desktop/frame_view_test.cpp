@@ -204,22 +204,35 @@ TEST(FrameView, DestinationsGlowAndBurstsFlyAsPieces) {
     EXPECT_EQ(glows(v, MeshKind::Ring).size(), 1u);
     ASSERT_EQ(glows(v, MeshKind::Beam).size(), 1u);
     EXPECT_NEAR(glows(v, MeshKind::Ring)[0].y, 0.0f, 0.05f);  // on the floor of its 2 m box
-    EXPECT_EQ(glows(v, MeshKind::Sphere).size(), desktop::kMarkerMotes + 1u);  // the motes and the halo
+    EXPECT_EQ(glows(v, MeshKind::Sphere).size(), 1u);  // the shaped one's halo
+    ASSERT_EQ(glows(v, MeshKind::Motes).size(), 1u);   // every mote in one draw
     for (const auto& i : v.items) {
-        if (i.glow && i.mesh != MeshKind::Sphere) EXPECT_TRUE(i.soft);
+        if (i.glow && i.mesh != MeshKind::Sphere) {
+            EXPECT_TRUE(i.soft);
+        }
     }
-    desktop::ViewOptions later;
-    later.seconds = 1.0f;
-    const auto before = glows(v, MeshKind::Sphere), after = glows(GatherFrame(w, later), MeshKind::Sphere);
-    ASSERT_EQ(before.size(), after.size());
-    int risen = 0;
-    for (size_t k = 0; k < before.size(); ++k) {
-        if (glm::distance(before[k], after[k]) < 1e-4f) continue;  // the halo stays
-        ++risen;
-        EXPECT_LT(glm::length(glm::vec2(after[k].x, after[k].z - 5.0f)), 0.8f);  // inside the column
-        EXPECT_LT(after[k].y, 2.6f);
+    // The motes' mesh rises and turns about the column's axis, never more than one step above its
+    // foot (the next step looks the same again), so the motes stay in the column.
+    const auto motesAt = [&](float seconds) {
+        desktop::ViewOptions o;
+        o.seconds = seconds;
+        const FrameView f = GatherFrame(w, o);
+        for (const auto& i : f.items)
+            if (i.mesh == MeshKind::Motes) return i.model;
+        return glm::mat4(0.0f);
+    };
+    float lowest = 10, highest = -10;
+    for (int k = 0; k < 40; ++k) {
+        const glm::mat4 m = motesAt(k * 0.1f);
+        EXPECT_NEAR(glm::length(glm::vec2(m[3].x, m[3].z - 5.0f)), 0.0f, 1e-4f);
+        const float rise = glm::length(glm::vec3(m[1]));
+        const float foot = m[3].y - 0.5f * rise;  // where the mesh's -0.5 is
+        lowest = std::min(lowest, foot), highest = std::max(highest, foot);
+        EXPECT_GE(foot, -1e-4f);
+        EXPECT_LE(foot, desktop::kMoteStep * rise + 1e-4f);
     }
-    EXPECT_GE(risen, desktop::kMarkerMotes - 1);  // one may be at the moment it starts again
+    EXPECT_GT(highest - lowest, 0.1f);  // they move
+    EXPECT_NE(motesAt(0.0f)[0], motesAt(0.3f)[0]);  // and turn
     ASSERT_EQ(v.lights.size(), 1u);
     EXPECT_NEAR(v.lights[0].position.z, 5.0f, 1e-4f);
     const auto pieces = std::count_if(v.items.begin(), v.items.end(), [](const desktop::DrawItem& i) {

@@ -2,6 +2,8 @@
 // flicker, and the shipped material library (painted, written, read back, and refused when broken).
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,24 @@ TEST(Lights, FlickerWavesLikeAFlameOrGivesOutLikeAFailingBulb) {
     }
     // Two candles of one room are out of step.
     EXPECT_NE(desktop::FlickerFactor(0.4f, 1.23f, 1), desktop::FlickerFactor(0.4f, 1.23f, 2));
+}
+
+TEST(Lights, ABoxIsInViewUnlessWhollyPastOneSide) {
+    // A camera at the origin looking down -Z, 90 degrees wide, 0.1 to 50 m.
+    const glm::mat4 viewProj = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 50.0f);
+    struct Case {
+        glm::vec3 centre, half;
+        bool seen;
+    };
+    for (const Case& c : {Case{{0, 0, -5}, {0.5f, 0.5f, 0.5f}, true},    // ahead
+                          Case{{0, 0, 5}, {0.5f, 0.5f, 0.5f}, false},    // behind
+                          Case{{-9, 0, -5}, {0.5f, 0.5f, 0.5f}, false},  // far to the left
+                          Case{{-5.4f, 0, -5}, {0.5f, 0.5f, 0.5f}, true},  // across the left edge
+                          Case{{0, 7, -5}, {0.5f, 0.5f, 0.5f}, false},   // above
+                          Case{{0, 0, -60}, {1, 1, 1}, false},           // past the far end
+                          Case{{0, 0, 0}, {20, 3, 20}, true}}) {         // a room round the eye
+        EXPECT_EQ(desktop::InView(viewProj, {c.centre, c.half}), c.seen) << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
 }
 
 TEST(MaterialLibrary, EveryMaterialTilesHasReliefAndReadsBackAsWritten) {

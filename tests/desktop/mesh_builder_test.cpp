@@ -7,7 +7,10 @@
 #include <map>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "desktop/mesh_builder.h"
+#include "desktop/meshes.h"
 
 namespace {
 
@@ -151,3 +154,20 @@ TEST(MeshBuilder, TooLittleInputBuildsNothing) {
 }
 
 }  // namespace
+
+// A destination's motes: risen one step and turned one angle, the helix is itself again, but for
+// the lowest mote (under the floor) and the highest (faded out at the top), so they drift in one draw.
+TEST(MeshBuilder, MotesRepeatOneStepUpTheirHelix) {
+    const MeshData m = desktop::BuildMesh(desktop::MeshKind::Motes);
+    ASSERT_EQ(m.vertices.size() % desktop::kMoteSlots, 0u);
+    const size_t each = m.vertices.size() / desktop::kMoteSlots;
+    const glm::mat4 next = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(0, desktop::kMoteStep, 0)), desktop::kMoteTurn,
+                                       glm::vec3(0, 1, 0));
+    for (size_t k = 0; k + 1 < desktop::kMoteSlots; ++k)
+        for (size_t v = 0; v < each; v += 37) {
+            const glm::vec3 moved = glm::vec3(next * glm::vec4(m.vertices[k * each + v].position, 1.0f));
+            EXPECT_LT(glm::distance(moved, m.vertices[(k + 1) * each + v].position), 1e-4f) << k;
+        }
+    EXPECT_LT(m.vertices[0].position.y, -0.5f);                              // the lowest starts under the floor
+    EXPECT_LT(m.vertices.back().position.y + desktop::kMoteStep, 0.8f);     // the highest ends faded
+}

@@ -171,14 +171,13 @@ void AddMarker(FrameView& view, engine::GameObject& o, float seconds) {
     // The beam's mesh runs from -0.5 to 0.75 (its glow gone at the top): its foot on the floor.
     const float rise = height / 1.25f;
     glow(MeshKind::Beam, bottom + glm::vec3(0, rise * 0.5f, 0), {radius * 2, rise, radius * 2}, 0.14f * pulse);
-    for (int i = 0; i < kMarkerMotes; ++i) {
-        const float f = static_cast<float>(i);
-        const float t = std::fmod(seconds * 0.2f + f * 0.618034f, 1.0f);  // its way up, 0 .. 1
-        const float turn = f * 2.39996f + seconds * 0.5f;
-        const float out = radius * (0.2f + 0.6f * std::fmod(f * 0.381966f, 1.0f));
-        const glm::vec3 at = bottom + glm::vec3(std::sin(turn) * out, 0.1f + t * height * 0.8f, std::cos(turn) * out);
-        glow(MeshKind::Sphere, at, glm::vec3(0.035f), 0.9f * std::sin(3.14159265f * t));
-    }
+    // The motes: one mesh up a helix, risen by part of a step and turned by as much of the angle, so
+    // each mote seems to drift up and round; the lowest comes up out of the floor, the highest fades.
+    const float climbed = seconds * 0.17f / kMoteStep, step = climbed - std::floor(climbed);
+    glm::mat4 motes = glm::translate(world, bottom + glm::vec3(0, rise * (0.5f + step * kMoteStep), 0));
+    motes = glm::rotate(motes, step * kMoteTurn + seconds * 0.5f, glm::vec3(0, 1, 0));
+    view.items.push_back({MeshKind::Motes, glm::scale(motes, glm::vec3(rise)), kMarkerGlow, kMarkerGlow * (0.9f * pulse), true});
+    view.items.back().soft = true;
     LightItem light;
     light.position = glm::vec3(world * glm::vec4(bottom + glm::vec3(0, 0.4f, 0), 1.0f));
     light.direction = {0, -1, 0};

@@ -113,8 +113,6 @@ struct ViewOptions {
 // The dark of the house at night, under every light of the scene.
 inline constexpr glm::vec3 kBaseAmbient{0.018f, 0.02f, 0.032f};
 inline constexpr glm::vec3 kMarkerGlow{1.0f, 0.72f, 0.28f};
-// The motes drifting up a destination's column of light.
-inline constexpr int kMarkerMotes = 8;
 // How long a hit shakes the view.
 inline constexpr float kHitShakeSeconds = 0.4f;
 

@@ -36,6 +36,17 @@ Bounds BoundsOf(const glm::mat4& m) {
 
 float DistanceTo(const Bounds& b, const glm::vec3& p) { return glm::length(glm::max(glm::abs(p - b.centre) - b.half, glm::vec3(0.0f))); }
 
+bool InView(const glm::mat4& viewProj, const Bounds& b) {
+    const glm::mat4 t = glm::transpose(viewProj);  // its rows, as columns
+    for (int side = 0; side < 6; ++side) {
+        // The sides are the last row plus or minus one of the first three: inside, w +- x >= 0 ...
+        const glm::vec4 plane = t[3] + (side % 2 ? -1.0f : 1.0f) * t[side / 2];
+        const float reach = glm::dot(glm::abs(glm::vec3(plane)), b.half);  // the box's corner nearest inside
+        if (glm::dot(glm::vec3(plane), b.centre) + plane.w + reach < 0.0f) return false;
+    }
+    return true;
+}
+
 float Reach(const LightItem& l, const Bounds& b) {
     const float d = DistanceTo(b, l.position);
     if (d >= l.range) return 0.0f;

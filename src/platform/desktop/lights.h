@@ -13,6 +13,9 @@ struct Bounds {
 };
 Bounds BoundsOf(const glm::mat4& model);
 float DistanceTo(const Bounds& b, const glm::vec3& p);
+// Whether any of the box may show in a view (a camera's projection times its view): false only
+// when it lies wholly outside one of the view's six sides.
+bool InView(const glm::mat4& viewProj, const Bounds& b);
 
 // How fast a light fades with distance d: its strength over 1 + rate * d^2 (0: moonlight, which does
 // not fade). The torch's beam carries further than a lamp's glow, so a dark place stays readable

@@ -135,6 +135,18 @@ MeshData Beam() {
     return m;
 }
 
+MeshData Motes() {
+    MeshData m;
+    const MeshData mote = Sphere();
+    for (int k = 0; k < kMoteSlots; ++k) {
+        // Turned with its place, so each mote is the one below it risen and turned.
+        const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), static_cast<float>(k) * kMoteTurn, glm::vec3(0, 1, 0));
+        const glm::vec3 at(0, -0.5f + (static_cast<float>(k) - 0.5f) * kMoteStep, kMoteOut);
+        build::Append(m, mote, glm::scale(glm::translate(turned, at), glm::vec3(0.03f)));
+    }
+    return m;
+}
+
 MeshData Torso() {
     const glm::vec2 profile[] = {{0.36f, -0.5f}, {0.38f, -0.3f}, {0.45f, -0.05f}, {0.48f, 0.15f}, {0.47f, 0.3f},
                                  {0.42f, 0.42f}, {0.3f, 0.49f},  {0.16f, 0.5f}};
@@ -162,6 +174,7 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Sphere: return Sphere();
         case MeshKind::Ring: return Ring();
         case MeshKind::Beam: return Beam();
+        case MeshKind::Motes: return Motes();
         case MeshKind::Torso: return Torso();
         case MeshKind::Skirt: return Skirt();
         case MeshKind::Count: break;

@@ -14,10 +14,17 @@ namespace desktop {
 // Ring: a band 1 high round a hole four fifths of its diameter (a mark on the ground, drawn flat).
 // Beam: an open tube without ends from y = -0.5 to 0.75, widening from 0.8 to 1 across, for a
 // column of light whose glow fades out at its top.
+// Motes: kMoteSlots small spheres up a helix from y = -0.5 - kMoteStep / 2, each kMoteStep above the
+// last and a golden angle round from it, so risen one step and turned one angle it is the same mesh
+// again: a destination's motes drifting up its column in one draw.
 // Torso and Skirt: turned about +Y from y = -0.5 to 0.5, 1 across at their widest: a torso (or a
 // dress's bodice) narrow at the waist below, full at the chest and round at the shoulders, and a
 // skirt flaring from the waist above to a folded hem.
-enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Ring, Beam, Torso, Skirt, Count };
+enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Ring, Beam, Motes, Torso, Skirt, Count };
+inline constexpr int kMoteSlots = 10;
+inline constexpr float kMoteStep = 1.2f / kMoteSlots;
+inline constexpr float kMoteTurn = 2.39996f;  // radians
+inline constexpr float kMoteOut = 0.08f;      // from the axis
 
 struct Vertex {
     glm::vec3 position;

@@ -28,6 +28,9 @@ namespace {
 
 int Uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
+// Shapes smaller than this (metres, half their bounds' diagonal) cast no shadow.
+constexpr float kSmallestCaster = 0.035f;
+
 // How many shadow maps the lit shader looks up: 0, the torch's, or the torch's and a scene light's.
 int ShadowMaps(const QualityParts& parts) { return parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0; }
 
@@ -563,6 +566,8 @@ void Renderer::ShadowPass(const QualityParts& parts) {
         const glm::mat4 identity(1.0f);
         for (const Solid& solid : solids_) {
             if (Reach(l, solid.bounds) <= 0.0f || solid.opacity < 1.0f) continue;  // glass lets the light through
+            // A bat's eyes and ears: their shadows fall within its head's, or are too small to show.
+            if (solid.item && glm::length(solid.bounds.half) < kSmallestCaster) continue;
             glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(solid.item ? solid.item->model : identity));
             const Mesh& m = solid.item ? MeshFor(*solid.item) : groupMeshes_[static_cast<size_t>(solid.group)];
             glBindVertexArray(m.vao);
@@ -596,6 +601,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quali
     const int shadowMaps = ShadowMaps(parts);
     bool used[2][kLightsPerDraw + 1] = {};
     for (const Solid& s : solids_) {
+        if (!InView(viewProj, s.bounds)) continue;  // behind the eye or aside: its light's shadow may still need it
         if (s.opacity < 1.0f) BeginSeeThrough(s.opacity);  // the last ones, farthest first
         const bool merged = s.group >= 0;
         const LitProgram& p = (merged ? litMerged_ : lit_)[static_cast<int>(quality)][s.lightCount];
