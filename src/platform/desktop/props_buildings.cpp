@@ -160,6 +160,20 @@ void Porch(Maker& m) {
     m.Block("wood", kPaintedWood * 0.7f, {3.6f, 0.1f, 0.08f}, {0, 3.06f, -0.02f}, 0.01f);  // against the wall
 }
 
+// A crack through a wall's face at `face` (its +Z side; -1 for the -Z side): short dark strokes
+// along a jagged line from the foot up, about `mid` and `across` from the wall's middle.
+void Crack(Maker& m, float side, float mid, float across, float face) {
+    const V2 line[] = {{0.35f, -1.37f}, {0.28f, -1.0f}, {0.4f, -0.7f}, {0.22f, -0.35f}, {0.3f, 0.0f},
+                       {0.12f, 0.35f}, {0.2f, 0.62f}, {0.05f, 0.9f}, {0.1f, 1.1f}};
+    for (size_t i = 0; i + 1 < std::size(line); ++i) {
+        const V2 a = line[i], b = line[i + 1], d = b - a;
+        const float width = 0.034f - 0.0026f * static_cast<float>(i);
+        m.Block("plaster", {0.03f, 0.025f, 0.02f}, {width, glm::length(d) + width, 0.006f},
+                {side * (across + (a.x + b.x) * 0.5f), mid + (a.y + b.y) * 0.5f, side * face}, 0.001f,
+                {0, 0, side * glm::degrees(std::atan2(-d.x, d.y))});
+    }
+}
+
 void FalseWall(Maker& m) {
     // A length of papered wall 3.96 m wide, 3.1 m high and 1 m thick, standing on the origin, as the
     // corridor's walls are: skirting and a rail on both faces, and a crack running up through the
@@ -170,17 +184,33 @@ void FalseWall(Maker& m) {
     for (float side : {-1.0f, 1.0f}) {
         m.Block("wood", kDarkWood, {3.96f, 0.18f, 0.03f}, {0, mid - 1.46f, side * 0.51f}, 0.006f);
         m.Block("wood", kDarkWood, {3.96f, 0.05f, 0.025f}, {0, mid - 0.6f, side * 0.51f}, 0.005f);
-        // the crack: short dark strokes along a jagged line, from the skirting up past the rail
-        const V2 line[] = {{0.35f, -1.37f}, {0.28f, -1.0f}, {0.4f, -0.7f}, {0.22f, -0.35f}, {0.3f, 0.0f},
-                           {0.12f, 0.35f}, {0.2f, 0.62f}, {0.05f, 0.9f}, {0.1f, 1.1f}};
-        for (size_t i = 0; i + 1 < std::size(line); ++i) {
-            const V2 a = line[i], b = line[i + 1], d = b - a;
-            const float width = 0.034f - 0.0026f * static_cast<float>(i);
-            m.Block("plaster", {0.03f, 0.025f, 0.02f}, {width, glm::length(d) + width, 0.006f},
-                    {side * (a.x + b.x) * 0.5f, mid + (a.y + b.y) * 0.5f, side * 0.502f}, 0.001f,
-                    {0, 0, side * glm::degrees(std::atan2(-d.x, d.y))});
-        }
+        Crack(m, side, mid, 0.0f, 0.502f);
         m.Block("plaster", {0.03f, 0.025f, 0.02f}, {0.012f, 0.22f, 0.006f}, {side * 0.44f, mid - 0.62f, side * 0.502f}, 0.001f, {0, 0, side * -50.0f});
+    }
+}
+
+// The stone of chapter two's indoor walls, as their blocks are tinted.
+constexpr V3 kWallStone{0.26f, 0.24f, 0.22f};
+
+void StoneFalseWall(Maker& m) {
+    // A slab of the passage's stone 2.4 m wide, 3 m high and 0.36 m thick standing on the origin,
+    // its face to +Z: the same stone as the wall it closes, but its joint with the wall round it is
+    // open and dark and a crack runs up from its foot. Its pieces are placed about its middle.
+    const float mid = 1.5f, face = 0.181f;
+    m.Block("stone", kWallStone, {2.4f, 3.0f, 0.36f}, {0, mid, 0}, 0.012f);
+    const V3 joint(0.015f, 0.013f, 0.012f);
+    for (float x : {-1.19f, 1.19f}) m.Block("stone", joint, {0.025f, 3.0f, 0.012f}, {x, mid, face}, 0.002f);
+    m.Block("stone", joint, {2.4f, 0.025f, 0.012f}, {0, 2.99f, face}, 0.002f);
+    Crack(m, 1.0f, 1.37f, -0.5f, face + 0.002f);
+}
+
+void ScrapeMarks(Maker& m) {
+    // Pale grooves worn in a stone floor by something heavy dragged along -X, 2.4 m of them from the
+    // origin: where a wall has slid before.
+    const V3 worn = kWallStone * 2.4f;
+    for (float z : {-0.12f, -0.04f, 0.07f, 0.14f}) {
+        const float length = 2.4f - 0.35f * std::fabs(z) * 10.0f;
+        m.Block("stone", worn, {length, 0.006f, 0.03f}, {-length * 0.5f, 0.003f, z}, 0.001f, {0, z * 6.0f, 0});
     }
 }
 
@@ -268,6 +298,8 @@ const Kind kBuildings[] = {
     {"courtyard_wall", CourtyardWall},
     {"cliff_face", CliffFace},
     {"false_wall", FalseWall},
+    {"stone_false_wall", StoneFalseWall},
+    {"scrape_marks", ScrapeMarks},
     {"iron_door", IronDoor},
     {"fallen_pillar", FallenPillar},
     {"glazing_wall", GlazingWall},
