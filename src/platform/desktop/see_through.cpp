@@ -1,4 +1,4 @@
-// The order of solid and seen-through shapes, and the blending of the seen-through ones.
+// The blending of the seen-through shapes.
 #define GL_GLEXT_PROTOTYPES 1
 #include "desktop/see_through.h"
 
@@ -6,12 +6,6 @@
 #include <GL/glext.h>
 
 namespace desktop {
-
-bool DrawnBefore(float opacityA, float nearnessA, float opacityB, float nearnessB) {
-    const bool solidA = !(opacityA < 1.0f), solidB = !(opacityB < 1.0f);
-    if (solidA != solidB) return solidA;
-    return solidA ? nearnessA < nearnessB : nearnessA > nearnessB;
-}
 
 void BeginSeeThrough(float opacity) {
     // The lit shader writes alpha 1, so the constant blends colour and the sky's mark alike: over

@@ -8,7 +8,12 @@ namespace desktop {
 // Whether a shape of `opacity` whose bounds are `nearness` metres from the eye is drawn before
 // another: the solid ones (opacity 1) first, nearest first, so the depth test turns away what they
 // hide; then the seen-through ones, farthest first.
-bool DrawnBefore(float opacityA, float nearnessA, float opacityB, float nearnessB);
+// Kept here, free of GL, so the drawing logic's tests build without a GL back end.
+inline bool DrawnBefore(float opacityA, float nearnessA, float opacityB, float nearnessB) {
+    const bool solidA = !(opacityA < 1.0f), solidB = !(opacityB < 1.0f);
+    if (solidA != solidB) return solidA;
+    return solidA ? nearnessA < nearnessB : nearnessA > nearnessB;
+}
 
 // From here on what is drawn shows `opacity` of itself over the picture (its colour and its
 // coverage of the sky alike) and writes no depth; EndSeeThrough goes back to solid drawing.
