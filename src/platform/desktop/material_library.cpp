@@ -76,6 +76,7 @@ PackedMaterial PackMaterial(const Material& m) {
     // (weighted by brightness, so the dark pixels' noisy hues count less).
     const MaterialLevel& top = m.levels[0];
     const size_t n = top.colour.size() / 4;
+    if (n == 0 || top.relief.size() != top.colour.size()) return p;
     std::vector<std::array<float, 3>> hue(n);
     std::vector<float> weight(n);
     double mean[3] = {}, total = 0;

@@ -197,7 +197,6 @@ void Renderer::LoadMaterials() {
     packedMaterials_.clear();
     for (const Material& m : library->materials) packedMaterials_.push_back(PackMaterial(m));
     for (unsigned* texture : {&colours_, &reliefs_, &packed_}) {
-        const bool colour = texture == &colours_;
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
         // The colours' sRGB is decoded by the lit shader, after filtering (as their smaller sizes were
@@ -208,9 +207,9 @@ void Renderer::LoadMaterials() {
         for (int layer = 0; layer < layers; ++layer)
             for (int level = 0; level < levels; ++level) {
                 const MaterialLevel& l = library->materials[static_cast<size_t>(layer)].levels[static_cast<size_t>(level)];
-                const uint8_t* pixels = colour                ? l.colour.data()
-                                        : texture == &reliefs_ ? l.relief.data()
-                                                               : packedMaterials_[static_cast<size_t>(layer)].levels[static_cast<size_t>(level)].data();
+                const auto& packed = packedMaterials_[static_cast<size_t>(layer)].levels;
+                const bool packedHere = texture == &packed_ && static_cast<size_t>(level) < packed.size();
+                const uint8_t* pixels = packedHere ? packed[static_cast<size_t>(level)].data() : texture == &reliefs_ ? l.relief.data() : l.colour.data();
                 glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             }
         // The nearer of two sizes: half the reads of blending both, on a software renderer.
