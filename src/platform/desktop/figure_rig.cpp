@@ -39,29 +39,37 @@ private:
 // A grown-up in everyday clothes, 1.8 m tall.
 Rig Person(glm::vec3 clothes, glm::vec3 skin, glm::vec3 hair) {
     const glm::vec3 trousers = clothes * 0.45f + glm::vec3(0.04f, 0.04f, 0.06f);
-    const glm::vec3 shoes(0.05f, 0.04f, 0.04f);
+    const glm::vec3 shoes(0.05f, 0.04f, 0.04f), eyes(0.04f, 0.035f, 0.03f);
     RigBuilder r;
     r.BoneAt(Bone::Hips, Bone::Hips, {0, 0.92f, 0})
-        .Piece(Bone::Hips, MeshKind::Box, {0, -0.02f, 0}, {0.36f, 0.16f, 0.22f}, trousers)
+        .Piece(Bone::Hips, MeshKind::Limb, {0, -0.03f, 0}, {0.36f, 0.2f, 0.23f}, trousers, {}, {180.0f, 0, 0})  // fuller below
         .BoneAt(Bone::Torso, Bone::Hips, {0, 0.04f, 0})
         .Piece(Bone::Torso, MeshKind::Torso, {0, 0.27f, 0}, {0.44f, 0.54f, 0.26f}, clothes)
         .BoneAt(Bone::Head, Bone::Torso, {0, 0.54f, 0})
         .Piece(Bone::Head, MeshKind::Cylinder, {0, 0.05f, 0}, {0.1f, 0.1f, 0.1f}, skin)
-        .Piece(Bone::Head, MeshKind::Sphere, {0, 0.17f, 0}, {0.22f, 0.26f, 0.23f}, skin)
-        .Piece(Bone::Head, MeshKind::Sphere, {0, 0.23f, -0.02f}, {0.24f, 0.19f, 0.25f}, hair);
+        .Piece(Bone::Head, MeshKind::Sphere, {0, 0.17f, 0}, {0.2f, 0.25f, 0.22f}, skin)
+        // short hair over the crown and the back of the head, the face and forehead clear
+        .Piece(Bone::Head, MeshKind::Sphere, {0, 0.22f, -0.025f}, {0.215f, 0.2f, 0.22f}, hair)
+        .Piece(Bone::Head, MeshKind::Sphere, {0, 0.15f, -0.05f}, {0.2f, 0.2f, 0.16f}, hair)
+        .Piece(Bone::Head, MeshKind::Sphere, {0, 0.15f, 0.105f}, {0.035f, 0.05f, 0.04f}, skin * 0.95f)  // the nose
+        .Piece(Bone::Head, MeshKind::Sphere, {-0.045f, 0.18f, 0.095f}, {0.03f, 0.02f, 0.015f}, eyes)
+        .Piece(Bone::Head, MeshKind::Sphere, {0.045f, 0.18f, 0.095f}, {0.03f, 0.02f, 0.015f}, eyes);
     for (float side : {1.0f, -1.0f}) {
         const bool left = side > 0;
         const Bone upperArm = left ? Bone::UpperArmL : Bone::UpperArmR, lowerArm = left ? Bone::LowerArmL : Bone::LowerArmR;
         const Bone upperLeg = left ? Bone::UpperLegL : Bone::UpperLegR, lowerLeg = left ? Bone::LowerLegL : Bone::LowerLegR;
-        r.BoneAt(upperArm, Bone::Torso, {0.27f * side, 0.48f, 0})
-            .Piece(upperArm, MeshKind::Cylinder, {0, -0.15f, 0}, {0.1f, 0.3f, 0.1f}, clothes)
+        r.Piece(Bone::Head, MeshKind::Sphere, {0.1f * side, 0.17f, 0}, {0.03f, 0.06f, 0.04f}, skin * 0.9f)  // an ear
+            .BoneAt(upperArm, Bone::Torso, {0.24f * side, 0.46f, 0})
+            .Piece(upperArm, MeshKind::Sphere, {0, -0.01f, 0}, {0.13f, 0.12f, 0.13f}, clothes)  // the shoulder, round
+            .Piece(upperArm, MeshKind::Limb, {0, -0.15f, 0}, {0.11f, 0.32f, 0.11f}, clothes)
             .BoneAt(lowerArm, upperArm, {0, -0.3f, 0})
-            .Piece(lowerArm, MeshKind::Cylinder, {0, -0.13f, 0}, {0.09f, 0.26f, 0.09f}, clothes)
-            .Piece(lowerArm, MeshKind::Sphere, {0, -0.3f, 0}, {0.08f, 0.1f, 0.06f}, skin)
+            .Piece(lowerArm, MeshKind::Limb, {0, -0.13f, 0}, {0.095f, 0.28f, 0.095f}, clothes)
+            .Piece(lowerArm, MeshKind::Cylinder, {0, -0.265f, 0}, {0.06f, 0.03f, 0.06f}, skin)  // the wrist
+            .Piece(lowerArm, MeshKind::Sphere, {0, -0.33f, 0.005f}, {0.065f, 0.11f, 0.04f}, skin)  // the hand
             .BoneAt(upperLeg, Bone::Hips, {0.1f * side, -0.04f, 0})
-            .Piece(upperLeg, MeshKind::Cylinder, {0, -0.22f, 0}, {0.15f, 0.44f, 0.15f}, trousers)
+            .Piece(upperLeg, MeshKind::Limb, {0, -0.22f, 0}, {0.16f, 0.46f, 0.16f}, trousers)
             .BoneAt(lowerLeg, upperLeg, {0, -0.44f, 0})
-            .Piece(lowerLeg, MeshKind::Cylinder, {0, -0.2f, 0}, {0.13f, 0.4f, 0.13f}, trousers)
+            .Piece(lowerLeg, MeshKind::Limb, {0, -0.2f, 0}, {0.13f, 0.42f, 0.13f}, trousers)
             .Piece(lowerLeg, MeshKind::Box, {0, -0.42f, 0.04f}, {0.11f, 0.06f, 0.22f}, shoes);
     }
     return r.Done();

@@ -163,6 +163,12 @@ MeshData Skirt() {
     }, 60.0f);
 }
 
+MeshData Limb() {
+    const glm::vec2 profile[] = {{0.0f, -0.5f}, {0.24f, -0.48f}, {0.36f, -0.42f}, {0.38f, -0.3f}, {0.43f, 0.0f},
+                                 {0.49f, 0.3f},  {0.5f, 0.38f},   {0.42f, 0.47f}, {0.0f, 0.5f}};
+    return build::Lathe(profile, 16, 50.0f);
+}
+
 }  // namespace
 
 MeshData BuildMesh(MeshKind kind) {
@@ -177,6 +183,7 @@ MeshData BuildMesh(MeshKind kind) {
         case MeshKind::Motes: return Motes();
         case MeshKind::Torso: return Torso();
         case MeshKind::Skirt: return Skirt();
+        case MeshKind::Limb: return Limb();
         case MeshKind::Count: break;
     }
     return {};

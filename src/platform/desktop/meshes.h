@@ -20,7 +20,9 @@ namespace desktop {
 // Torso and Skirt: turned about +Y from y = -0.5 to 0.5, 1 across at their widest: a torso (or a
 // dress's bodice) narrow at the waist below, full at the chest and round at the shoulders, and a
 // skirt flaring from the waist above to a folded hem.
-enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Ring, Beam, Motes, Torso, Skirt, Count };
+// Limb: turned about +Y from y = -0.5 to 0.5, 1 across at its fullest near the top, narrowing to
+// about three quarters below, both ends rounded: an arm's or a leg's length.
+enum class MeshKind { Box, Plane, Cylinder, Cone, Sphere, Ring, Beam, Motes, Torso, Skirt, Limb, Count };
 inline constexpr int kMoteSlots = 10;
 inline constexpr float kMoteStep = 1.2f / kMoteSlots;
 inline constexpr float kMoteTurn = 2.39996f;  // radians
