@@ -93,11 +93,16 @@ bool ParseWhole(std::string_view s, T& v) {
     return ec == std::errc{} && end == s.data() + s.size() && !s.empty();
 }
 
-std::string Encode(Snapshot entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+// Sorted by key through a list of its entries: the snapshot keeps its order, so the next one
+// copied into it finds each key's string where it was.
+std::string Encode(const Snapshot& entries) {
+    std::vector<const Snapshot::value_type*> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& e : entries) sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     std::string body;
-    for (const auto& [key, value] : entries) {
+    for (const auto* entry : sorted) {
+        const auto& [key, value] = *entry;
         body += "ifs"[value.index()];
         body += '\t';
         AppendEscaped(body, key);
@@ -344,6 +349,13 @@ struct SettingsStore::Writer {
         wake_.notify_all();
     }
 
+    // The last snapshot written, for the next one to be copied into: its strings keep their room,
+    // so queuing a save allocates nothing on the frame thread once one has been written.
+    Snapshot TakeSpare() {
+        std::lock_guard lock(mutex_);
+        return std::move(spare_);
+    }
+
     void WaitIdle() {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [&] { return !pending_ && !busy_; });
@@ -374,22 +386,23 @@ private:
             busy_ = true;
             const FaultHook hook = hook_;
             lock.unlock();
-            Report(Save(std::move(snapshot), hook));
+            Report(Save(snapshot, hook));
             lock.lock();
+            if (snapshot.capacity() > spare_.capacity()) spare_ = std::move(snapshot);
             busy_ = false;
             idle_.notify_all();
         }
     }
 
     // Returns what failed, or an empty string.
-    std::string Save(Snapshot snapshot, const FaultHook& hook) {
+    std::string Save(Snapshot& snapshot, const FaultHook& hook) {
         const fs::path file = dir_ / kFileName;
         // Names no other process uses: another copy of the game on the folder (which should not
         // save at all, but may be an older build) cannot truncate or remove this one's files.
         const std::string own = "." + std::to_string(::getpid()) + ".tmp";
         const fs::path tmp = WithSuffix(file, own);
         const fs::path staged = WithSuffix(file, ".bak" + own);
-        const std::string bytes = Encode(std::move(snapshot));
+        const std::string bytes = Encode(snapshot);
         std::string error;
         auto step = [&](SaveStep s, const char* what, auto&& op) {
             if (stopAt_ && *stopAt_ == s) {
@@ -477,6 +490,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::optional<Snapshot> pending_;
+    Snapshot spare_;
     bool busy_ = false;
     bool stop_ = false;
     FaultHook hook_;
@@ -686,7 +700,19 @@ void SettingsStore::Flush() {
 
 void SettingsStore::QueueSave() {
     if (!writer_) return;  // not open yet: the change stays unsaved
-    writer_->Submit(Snapshot(values_.begin(), values_.end()));
+    Snapshot snapshot = writer_->TakeSpare();
+    snapshot.resize(values_.size());
+    size_t i = 0;
+    for (const auto& [key, value] : values_) {
+        snapshot[i].first.assign(key);
+        // The same kind as before keeps a string's room; another kind is made anew.
+        if (const auto* text = std::get_if<std::string>(&value); text && snapshot[i].second.index() == value.index())
+            std::get<std::string>(snapshot[i].second).assign(*text);
+        else
+            snapshot[i].second = value;
+        ++i;
+    }
+    writer_->Submit(std::move(snapshot));
     ++savesQueued_;
     dirty_ = false;
     dirtySince_.reset();
