@@ -308,6 +308,15 @@ def evenness(frames):
     return out
 
 
+def switch(name, frames, steady_frames):
+    """The worst of a switch's first frames against the steady median of the scene switched to, in
+    wall time and in CPU time (the worst frame's own CPU time against the steady frames')."""
+    first = frames[:SWITCH_FRAMES]
+    worst = max(first, key=lambda f: f[0])
+    return {"switch": name, "worst_ms": worst[0], "steady_ms": statistics.median(f[0] for f in steady_frames),
+            "worst_cpu_ms": max(f[4] for f in first), "steady_cpu_ms": statistics.median(f[4] for f in steady_frames)}
+
+
 def summarise(loads, levels):
     """Per level: the in-play frames (turning and walking), the switch into it and its reload; the
     menu at rest; the splash into the menu."""
@@ -318,10 +327,8 @@ def summarise(loads, levels):
     if menu:
         frames = menu[0][2]
         rest = steady(frames, 60)
-        ms = [f[0] for f in rest]
         out["menu"] = {**evenness(rest), **game_allocations(rest), "frames": len(rest)}
-        out["switches"].append({"switch": "splash → menu", "worst_ms": max(f[0] for f in frames[:SWITCH_FRAMES]),
-                                "steady_ms": statistics.median(ms)})
+        out["switches"].append(switch("splash → menu", frames, rest))
     gameplay = [s for s in scenes if s[1] == "Gameplay"]
     for i, label in enumerate(levels):
         if 2 * i + 1 >= len(gameplay):
@@ -331,13 +338,9 @@ def summarise(loads, levels):
         play = first[wait:wait + int(60 * (TURN_SECONDS + 2 * WALK_SECONDS))]
         if not play:
             continue
-        ms = [f[0] for f in play]
-        med = statistics.median(ms)
         out["levels"].append({"level": label, **evenness(play), **game_allocations(play), "frames": len(play)})
-        out["switches"].append({"switch": f"menu → {label}" if i == 0 else f"level → {label}",
-                                "worst_ms": max(f[0] for f in first[:SWITCH_FRAMES]), "steady_ms": med})
-        out["switches"].append({"switch": f"{label} reload", "worst_ms": max(f[0] for f in reload[:SWITCH_FRAMES]),
-                                "steady_ms": med})
+        out["switches"].append(switch(f"menu → {label}" if i == 0 else f"level → {label}", first, play))
+        out["switches"].append(switch(f"{label} reload", reload, play))
     return out
 
 

@@ -247,6 +247,12 @@ if desk:
             r = worst["worst_ms"] / worst["steady_ms"]
             add("Scene switch: worst frame / steady median of the scene switched to, worst switch", "≤ 2",
                 f"{r:.1f} ({worst['switch']}: {worst['worst_ms']:.0f} / {worst['steady_ms']:.1f} ms)", r <= 2)
+            timed = [x for x in wf["switches"] if x.get("steady_cpu_ms")]
+            if timed:
+                worst = max(timed, key=lambda x: x["worst_cpu_ms"] / x["steady_cpu_ms"])
+                add("Scene switch in CPU time (all threads): worst frame / steady median, worst switch", "(shown)",
+                    f"{worst['worst_cpu_ms'] / worst['steady_cpu_ms']:.1f} ({worst['switch']}: {worst['worst_cpu_ms']:.0f} / "
+                    f"{worst['steady_cpu_ms']:.1f} ms)", None)
         allocating = [l for l in in_play if l["allocations_max"] > 0]
         most = max(in_play, key=lambda l: l["allocations_max"]) if in_play else None
         if most:
