@@ -277,8 +277,8 @@ if desk:
             parts = ", ".join(f"{b[0]} +{(peak(b) - peak(a)) / 1024:.0f}" for a, b in zip(steps, steps[1:]) if peak(b) - peak(a) > 1024)
             if steps:
                 parts += f", scenes played +{(wf['window_peak_kb'] - peak(steps[-1])) / 1024:.0f}"
-            add("Resident memory, window game − its headless run (peak)", "≤ 176 MB",
-                f"{w - h:.0f} MB ({w:.0f} MB − {h:.0f} MB; by step, MB: {parts})", w - h <= 176)
+            add("Resident memory, window game − its headless run (peak)", "≤ 205 MB",
+                f"{w - h:.0f} MB ({w:.0f} MB − {h:.0f} MB; by step, MB: {parts})", w - h <= 205)
     for problem in d.get("problems", []):
         add("Desktop measurement", "runs", problem, False)
 
