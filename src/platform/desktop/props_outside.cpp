@@ -174,36 +174,37 @@ void Pine(Maker& m) {
 }
 
 void TreeLine(Maker& m) {
-    // The edge of a pine wood 7 m along X, its front at z = 0 facing +Z: three rows of crowns, each
-    // row further back taller and darker (the fog greys them), over the dark ground they stand on,
-    // brush and young firs at its foot. Placed side by side round a clearing, it closes it in.
+    // The edge of a pine wood 7 m along X, its front at z = 0 facing +Z: two rows of crowns, the
+    // row behind taller and darker (the fog greys it), over the dark ground they stand on, brush
+    // and trunks at its foot. Placed side by side round a clearing, it closes it in. Kept to few
+    // faces: a wood round a clearing fills much of the picture.
     const V3 needles{0.035f, 0.06f, 0.04f}, brush{0.045f, 0.07f, 0.04f};
-    m.Block("earth", {0.06f, 0.06f, 0.045f}, {7.2f, 0.02f, 3.6f}, {0, 0.0f, -1.8f}, 0.0f);
-    for (int row = 0; row < 3; ++row) {
-        const float z = -0.9f - 1.05f * static_cast<float>(row), shade = 1.0f - 0.22f * static_cast<float>(row);
-        const int trees = 7 + row;
+    m.Block("earth", {0.06f, 0.06f, 0.045f}, {7.2f, 0.02f, 2.6f}, {0, 0.0f, -1.3f}, 0.0f);
+    for (int row = 0; row < 2; ++row) {
+        const float z = -0.9f - 1.1f * static_cast<float>(row), shade = 1.0f - 0.3f * static_cast<float>(row);
+        const int trees = 6 + row;
         for (int i = 0; i < trees; ++i) {
             const float f = static_cast<float>(i * 3 + row), x = -3.3f + 6.6f * (static_cast<float>(i) + 0.5f) / static_cast<float>(trees);
             const V3 at(x + 0.3f * Lumps(V3(f, 0.3f, row), 2.0f), 0, z + 0.3f * Lumps(V3(0.7f, f, 1.0f), 4.0f));
-            const float tall = (4.8f + 1.3f * static_cast<float>(row)) * (1.0f + 0.18f * Lumps(V3(f * 0.9f, 1.3f, 0.2f), 6.0f));
+            const float tall = (4.6f + 1.2f * static_cast<float>(row)) * (1.0f + 0.18f * Lumps(V3(f * 0.9f, 1.3f, 0.2f), 6.0f));
             if (row == 0) {
                 const V2 trunk[] = {{0.16f, 0}, {0.09f, 1.2f}, {0, tall * 0.5f}};
                 m.Turned("wood", kBark * 0.7f, trunk, at, 6);
             }
             for (int tier = 0; tier < 3; ++tier) {
-                const float t = static_cast<float>(tier), r = (1.35f - 0.32f * t) * (0.85f + 0.1f * static_cast<float>(row));
+                const float t = static_cast<float>(tier), r = (1.4f - 0.32f * t) * (0.9f + 0.1f * static_cast<float>(row));
                 const V2 cone[] = {{0.05f, 0}, {r, 0.05f}, {r * 0.75f, 0.3f}, {0, r * 1.5f}};
-                m.Add("grass", needles * shade, build::Displaced(build::Lathe(cone, 9), [f, t](const V3& p) {
+                m.Add("grass", needles * shade, build::Displaced(build::Lathe(cone, 8), [f, t](const V3& p) {
                           return p + V3(p.x, 0, p.z) * (0.2f * Lumps(p * 2.5f, f + t));
                       }),
                       Place(at + V3(0, tall * (0.22f + 0.24f * t), 0), {0, f * 37.0f, 0}, V3(1.0f, tall / 5.0f, 1.0f)));
             }
         }
     }
-    for (int i = 0; i < 9; ++i) {  // brush along the front
-        const float f = static_cast<float>(i), x = -3.4f + 6.8f * (f + 0.5f) / 9.0f;
+    for (int i = 0; i < 7; ++i) {  // brush along the front
+        const float f = static_cast<float>(i), x = -3.3f + 6.6f * (f + 0.5f) / 7.0f;
         const float size = 0.5f + 0.25f * (Lumps(V3(f, 2.0f, 0.5f), 8.0f) + 1.0f);
-        m.Add("grass", brush, Blob(size, 4, 8, f + 11.0f, 0.35f), Place({x, 0, -0.75f + 0.1f * Lumps(V3(f, 0, 1), 3.0f)}, {0, f * 50.0f, 0},
+        m.Add("grass", brush, Blob(size, 4, 7, f + 11.0f, 0.35f), Place({x, 0, -0.75f + 0.1f * Lumps(V3(f, 0, 1), 3.0f)}, {0, f * 50.0f, 0},
                                                                           V3(1.4f, 0.8f, 0.9f)));
     }
 }
