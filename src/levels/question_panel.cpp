@@ -1,8 +1,6 @@
 // The one-answer rule of the question panels.
 #include "levels/question_panel.h"
 
-#include <vector>
-
 #include "game_object.h"
 #include "widgets.h"
 
@@ -16,15 +14,15 @@ void QuestionPanel::Answered() {
     SetAnswersOpen(false);
 }
 
-void QuestionPanel::SetAnswersOpen(bool open) {
-    std::vector<engine::GameObject*> stack{&object()};
-    while (!stack.empty()) {
-        engine::GameObject* o = stack.back();
-        stack.pop_back();
-        if (auto* button = o->Find<engine::Button>()) button->interactable = open;
-        for (auto* child : o->children()) stack.push_back(child);
-    }
+namespace {
+// Every button in the panel, however deep (walked in place: opening a panel in play allocates nothing).
+void SetButtons(engine::GameObject& o, bool open) {
+    if (auto* button = o.Find<engine::Button>()) button->interactable = open;
+    for (auto* child : o.children()) SetButtons(*child, open);
 }
+}  // namespace
+
+void QuestionPanel::SetAnswersOpen(bool open) { SetButtons(object(), open); }
 
 void QuestionPanel::Describe(engine::TypeBuilder<QuestionPanel>& t) {
     t.op("Answered", &QuestionPanel::Answered);
