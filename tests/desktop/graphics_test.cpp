@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +81,36 @@ TEST(Lights, FlickerWavesLikeAFlameOrGivesOutLikeAFailingBulb) {
     }
     // Two candles of one room are out of step.
     EXPECT_NE(desktop::FlickerFactor(0.4f, 1.23f, 1), desktop::FlickerFactor(0.4f, 1.23f, 2));
+}
+
+TEST(Lights, TheConeLinesRiseFromTheOuterEdgeToTheInnerAndTheTorchsCoreToItsAxis) {
+    using desktop::LightKind;
+    const auto line = [](float a, float b, float c) { return std::clamp(a * c + b, 0.0f, 1.0f); };
+    struct Case {
+        LightKind kind;
+        bool torch;
+        float cosOuter, cosInner;
+        float c, edge, core;  // at the cosine c, before smoothing
+    };
+    for (const Case& k : {Case{LightKind::Spot, false, 0.8f, 0.9f, 0.7f, 0.0f, 0.0f},   // outside the cone
+                          Case{LightKind::Spot, false, 0.8f, 0.9f, 0.85f, 0.5f, 0.0f},  // half way in
+                          Case{LightKind::Spot, false, 0.8f, 0.9f, 1.0f, 1.0f, 0.0f},   // a lamp has no core
+                          Case{LightKind::Moon, false, 0.5f, 0.7f, 0.6f, 0.5f, 0.0f},
+                          Case{LightKind::Spot, true, 0.8f, 0.9f, 0.9f, 1.0f, 0.0f},    // the torch's core starts inside
+                          Case{LightKind::Spot, true, 0.8f, 0.9f, 0.95f, 1.0f, 0.5f},
+                          Case{LightKind::Spot, true, 0.8f, 0.9f, 1.0f, 1.0f, 1.0f},    // and is whole on its axis
+                          Case{LightKind::Spot, false, 0.9f, 0.9f, 0.95f, 1.0f, 0.0f},  // no soft edge: no infinity
+                          Case{LightKind::Point, false, 0.0f, 0.0f, -1.0f, 1.0f, 0.0f}}) {  // all round
+        desktop::LightItem l;
+        l.kind = k.kind;
+        l.torch = k.torch;
+        l.cosOuter = k.cosOuter;
+        l.cosInner = k.cosInner;
+        const std::array<float, 4> lines = desktop::ConeLines(l);
+        for (float v : lines) EXPECT_TRUE(std::isfinite(v));
+        EXPECT_NEAR(line(lines[0], lines[1], k.c), k.edge, 1e-4f) << static_cast<int>(k.kind) << " at " << k.c;
+        EXPECT_NEAR(line(lines[2], lines[3], k.c), k.core, 1e-4f) << static_cast<int>(k.kind) << " at " << k.c;
+    }
 }
 
 TEST(Lights, ABoxIsInViewUnlessWhollyPastOneSide) {

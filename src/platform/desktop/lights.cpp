@@ -65,6 +65,14 @@ float Reach(const LightItem& l, const Bounds& b) {
     return std::max(1e-6f, strength * window * window * (l.kind == LightKind::Spot ? 2.5f : 1.0f) * falloff);
 }
 
+std::array<float, 4> ConeLines(const LightItem& l) {
+    if (l.kind == LightKind::Point) return {0.0f, 1.0f, 0.0f, 0.0f};
+    const float edge = 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f);
+    if (!l.torch) return {edge, -l.cosOuter * edge, 0.0f, 0.0f};
+    const float core = 1.0f / std::max(1.0f - l.cosInner, 1e-4f);
+    return {edge, -l.cosOuter * edge, core, -l.cosInner * core};
+}
+
 float FalloffRate(const LightItem& l) {
     if (l.kind == LightKind::Moon) return 0.0f;
     return l.torch ? 0.08f : 0.3f;

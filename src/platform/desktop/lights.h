@@ -1,6 +1,7 @@
 // Which lights reach which shapes, as the renderer's shader falls them off, and how a flickering
 // light's strength moves. Pure maths over the frame's lights, so it is tested without a GPU.
 #pragma once
+#include <array>
 #include <glm/glm.hpp>
 
 #include "desktop/frame_view.h"
@@ -21,6 +22,12 @@ bool InView(const glm::mat4& viewProj, const Bounds& b);
 // not fade). The torch's beam carries further than a lamp's glow, so a dark place stays readable
 // under it.
 float FalloffRate(const LightItem& light);
+
+// A light's cone for the shader, as two lines in the cosine c of the angle off its axis, each
+// clamped to 0..1 and smoothed: {a, b, a2, b2} with edge = a * c + b (0 at the outer edge, 1 at the
+// inner) and the torch's core = a2 * c + b2 (0 at the inner edge, 1 on the axis; 0 everywhere for
+// any other light). A point light's edge is 1 everywhere.
+std::array<float, 4> ConeLines(const LightItem& light);
 
 // How strongly a light can reach a shape (0: not at all), for choosing the few that light it.
 float Reach(const LightItem& light, const Bounds& b);

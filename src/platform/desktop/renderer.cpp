@@ -78,7 +78,7 @@ bool Renderer::BuildLit(LitProgram& p, int lights, const QualityParts& parts, bo
     p.lightPos = Uniform(p.id, "uLightPos");
     p.lightColor = Uniform(p.id, "uLightColor");
     p.lightDir = Uniform(p.id, "uLightDir");
-    p.lightKind = Uniform(p.id, "uLightKind");
+    p.lightCone = Uniform(p.id, "uLightCone");
     glUseProgram(p.id);  // the texture units never change
     glUniform1i(Uniform(p.id, "uColours"), 0);
     glUniform1i(Uniform(p.id, "uReliefs"), 1);
@@ -615,27 +615,25 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quali
             glUniformMatrix4fv(p.shadowMat, shadowMaps, GL_FALSE, glm::value_ptr(shadowMats[0]));
         }
         if (s.lightCount > 0) {
-            float pos[kLightsPerDraw * 4], colour[kLightsPerDraw * 4], dir[kLightsPerDraw * 4], kind[kLightsPerDraw * 4];
+            float pos[kLightsPerDraw * 4], colour[kLightsPerDraw * 4], dir[kLightsPerDraw * 4], cone[kLightsPerDraw * 4];
             for (int i = 0; i < s.lightCount; ++i) {
                 const LightItem& l = *lights_[s.lights[i]];
-                const bool cone = l.kind != LightKind::Point;
                 const glm::vec3 d = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
                 const float range = std::max(1e-3f, l.range);
                 const float p4[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (range * range)};
-                // A point light's cone edges are set so the cone lets everything through.
-                const float c4[4] = {l.color.x, l.color.y, l.color.z, cone ? l.cosInner : -1.0f};
-                const float d4[4] = {d.x, d.y, d.z, cone ? l.cosOuter : -2.0f};
-                const float k4[4] = {cone ? 1.0f : 0.0f, l.torch ? 1.0f : 0.0f, FalloffRate(l),
-                                     static_cast<float>(lightShadow_[s.lights[i]])};
+                const float rate = FalloffRate(l);
+                const float scale = (rate > 0.0f ? 1.8f : 1.0f) * (l.torch && l.kind != LightKind::Point ? 2.5f : 1.0f);
+                const float c4[4] = {l.color.x * scale, l.color.y * scale, l.color.z * scale, rate};
+                const float d4[4] = {d.x, d.y, d.z, static_cast<float>(lightShadow_[s.lights[i]])};
                 std::copy_n(p4, 4, pos + 4 * i);
                 std::copy_n(c4, 4, colour + 4 * i);
                 std::copy_n(d4, 4, dir + 4 * i);
-                std::copy_n(k4, 4, kind + 4 * i);
+                std::copy_n(ConeLines(l).data(), 4, cone + 4 * i);
             }
             glUniform4fv(p.lightPos, s.lightCount, pos);
             glUniform4fv(p.lightColor, s.lightCount, colour);
             glUniform4fv(p.lightDir, s.lightCount, dir);
-            glUniform4fv(p.lightKind, s.lightCount, kind);
+            glUniform4fv(p.lightCone, s.lightCount, cone);
         }
         if (merged) {
             const BatchGroup& g = batch_.groups()[static_cast<size_t>(s.group)];

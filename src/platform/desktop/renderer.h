@@ -63,7 +63,7 @@ private:
         int viewProj = -1, model = -1, normalMat = -1, scale = -1, axes = -1, color = -1, emission = -1, ambient = -1;
         int camera = -1, fogColor = -1, fogDensity = -1, material = -1, tile = -1, shadowMat = -1;
         int tintA = -1, tintB = -1, shineFit = -1;
-        int lightPos = -1, lightColor = -1, lightDir = -1, lightKind = -1;
+        int lightPos = -1, lightColor = -1, lightDir = -1, lightCone = -1;
     };
     // A solid shape (or a merged group of them) as this frame draws it: its lights and how near it is.
     struct Solid {

@@ -7,16 +7,17 @@ namespace {
 
 const char* const kVersion = "#version 330 core\n";
 
-// How the light of a pixel is shown: a film-like response, then display gamma (1 / 2.2) from
-// square roots, within one level of 255 of the power curve. Every pass that writes the picture
-// finishes its colour with this; the empty sky (the fog at its thickest) is finished once a frame
-// by FinishedColour, its copy in C++.
+// How the light of a pixel is shown: a film-like response, then display gamma (1 / 2.2) from one
+// square root, within about one level of 255 of the power curve (three nested roots were within
+// half a level, and cost a software renderer a tenth of a lit pixel). Every pass that writes the
+// picture finishes its colour with this; the empty sky (the fog at its thickest) is finished once
+// a frame by FinishedColour, its copy in C++.
 const char* const kFinish = R"(
 vec3 Finish(vec3 c) {
     c = max(c, vec3(0.0));
     c = c / (1.0 + c * 0.8);
-    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
-    return 0.948321 * s1 + 0.135810 * s2 - 0.025303 * s3 - 0.061687 * c;
+    vec3 s = sqrt(c);
+    return s * (1.249838 - 0.466223 * s + 0.216518 * c);
 }
 )";
 
@@ -54,9 +55,11 @@ in vec4 vShadow1;
 #endif
 #if LIGHTS > 0
 uniform vec4 uLightPos[LIGHTS];    // xyz, 1 / range^2
-uniform vec4 uLightColor[LIGHTS];  // rgb, cos of the inner edge of a cone
-uniform vec4 uLightDir[LIGHTS];    // xyz, cos of the outer edge of a cone
-uniform vec4 uLightKind[LIGHTS];   // cone 0/1, torch core 0/1, falloff rate (0 none), shadow slot (-1 none)
+uniform vec4 uLightColor[LIGHTS];  // rgb (the falloff's and the torch core's scale in it), falloff rate (0 none)
+uniform vec4 uLightDir[LIGHTS];    // xyz, shadow slot (-1 none)
+// The cone's edge and the torch's core as lines in the cosine, 0 outside to 1 inside, so that the
+// pixel pays no division: edge scale and offset, core scale and offset (a point light: 0 1 0 0).
+uniform vec4 uLightCone[LIGHTS];
 #endif
 out vec4 fragColor;
 
@@ -108,20 +111,18 @@ void main() {
 #if LIGHTS > 0
     float specScale = 0.04 + 0.5 * shine;
     for (int i = 0; i < LIGHTS; ++i) {
-        vec4 kind = uLightKind[i];
         vec3 L = uLightPos[i].xyz - vWorld;
         float d2 = max(dot(L, L), 1e-8);
         vec3 l = L * inversesqrt(d2);
         float q = d2 * uLightPos[i].w;  // (d / range)^2
         float window = clamp(1.0 - q * q, 0.0, 1.0);
-        float atten = window * window * (kind.z > 0.0 ? 1.8 / (1.0 + kind.z * d2) : 1.0);
-        float c = dot(-l, uLightDir[i].xyz);
-        float cone = smoothstep(uLightDir[i].w, uLightColor[i].w, c);
-        // a brighter core in the torch's beam, as its reflector gives
-        float beam = cone * mix(1.0, (1.0 + 1.5 * smoothstep(uLightColor[i].w, 1.0, c)) * 2.5, kind.y);
-        atten *= mix(1.0, beam, kind.x);
+        vec2 edge = clamp(dot(-l, uLightDir[i].xyz) * uLightCone[i].xz + uLightCone[i].yw, 0.0, 1.0);
+        edge = edge * edge * (3.0 - 2.0 * edge);
+        // the cone, with a brighter core in the torch's beam, as its reflector gives
+        float atten = window * window * edge.x * (1.0 + 1.5 * edge.y) / (1.0 + uLightColor[i].w * d2);
         float diff = max(dot(n, l), 0.0);
-        atten *= kind.w < -0.5 ? 1.0 : kind.w < 0.5 ? shadow0 : shadow1;
+        float slot = uLightDir[i].w;
+        atten *= slot < -0.5 ? 1.0 : slot < 0.5 ? shadow0 : shadow1;
         float spec = 0.0;
         // The strongest HIGHLIGHTS lights (the torch first, where it reaches) shine on a surface:
         // a lamp's highlight is seldom seen, and costs as much as the rest of a light.
@@ -333,8 +334,8 @@ std::string PostFragment(bool smoothEdges, bool brightness) {
 glm::vec3 FinishedColour(glm::vec3 c) {
     c = glm::max(c, glm::vec3(0.0f));
     c = c / (1.0f + c * 0.8f);
-    const glm::vec3 s1 = glm::sqrt(c), s2 = glm::sqrt(s1), s3 = glm::sqrt(s2);
-    return 0.948321f * s1 + 0.135810f * s2 - 0.025303f * s3 - 0.061687f * c;
+    const glm::vec3 s = glm::sqrt(c);
+    return s * (1.249838f - 0.466223f * s + 0.216518f * c);
 }
 
 }  // namespace desktop::shaders
