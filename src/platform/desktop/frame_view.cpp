@@ -206,8 +206,9 @@ engine::GameObject* Root(engine::GameObject* o) {
 
 // Two lights of one room flicker out of step: the seed comes from where the light stands.
 unsigned SeedOf(const glm::vec3& p) {
-    return static_cast<unsigned>(static_cast<int>(std::floor(p.x * 7.0f)) * 73856093 ^ static_cast<int>(std::floor(p.y * 7.0f)) * 19349663 ^
-                                 static_cast<int>(std::floor(p.z * 7.0f)) * 83492791);
+    // In unsigned arithmetic, which wraps (a signed product would overflow far from the origin).
+    const auto cell = [](float v) { return static_cast<unsigned>(static_cast<int>(std::floor(v * 7.0f))); };
+    return cell(p.x) * 73856093u ^ cell(p.y) * 19349663u ^ cell(p.z) * 83492791u;
 }
 
 void AddLight(FrameView& view, engine::GameObject& o, const engine::Light& l, float seconds) {
