@@ -63,9 +63,14 @@ TEST(ActionPrompt, NamesTheButtonOfTheDeviceInUseAndTheLookedAtThingsWords) {
     CameraPose eye;
     ScreenState play;
     play.player = true;
-    auto prompt = [&] { return FindPrompt(w, eye, LayoutWidgets(w, ScreenMap::ForWindow(1280, 720)), play, InputDevice::KeyboardMouse); };
+    engine::ObjectRef last;
+    auto prompt = [&] { return FindPrompt(w, eye, LayoutWidgets(w, ScreenMap::ForWindow(1280, 720)), play, InputDevice::KeyboardMouse, last); };
     EXPECT_EQ(prompt(), "E  Take the axe");
-    eye.forward = {1, 0, 0};  // looking away: the button still shows, the words are the plain ones
+    // Looking away the button still shows and still acts on the axe: its words stay, while it is
+    // there; once it is gone, the words are the plain ones.
+    eye.forward = {1, 0, 0};
+    EXPECT_EQ(prompt(), "E  Take the axe");
+    w.FindByName("Axe")->SetOn(false);
     EXPECT_EQ(prompt(), "E  Use");
     // A control of its own says its own words, and only while E would press it.
     w.FindByName("TorchButton")->SetOn(true);

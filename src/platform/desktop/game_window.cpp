@@ -148,6 +148,7 @@ private:
     FrameView frameView_;    // the picture's gathered state, kept for the room of its lists
     std::vector<BannerStrip> banners_;
     std::string prompt_;  // the action prompt, kept for its room
+    engine::ObjectRef prompted_;  // what the prompt last named
     uint64_t warmedLoad_ = 0;    // the scene load whose first-use work was done
     uint64_t reservedLoad_ = 0;  // the scene load the picture's lists were given room for
     PromptKeys promptKeys_;  // the bound keys it names
@@ -533,7 +534,7 @@ void Game::Draw() {
         promptKeys_.door = bindings_.Key(KeyControl::Door);
         promptKeys_.padAction = ShownButtonName(bindings_.Button(PadControl::Action));
         promptKeys_.padDoor = ShownButtonName(bindings_.Button(PadControl::Door));
-        FindPrompt(world_, view.camera, items_, router_.screen(), router_.lastDevice(), prompt_, promptKeys_);
+        FindPrompt(world_, view.camera, items_, router_.screen(), router_.lastDevice(), prompt_, prompted_, promptKeys_);
         painter_.DrawPrompt(prompt_, map_);
     }
     const TouchState touchState = router_.touch();

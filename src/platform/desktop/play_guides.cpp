@@ -89,17 +89,21 @@ std::string PromptText(std::string_view words, InputDevice device, bool door, co
 }
 
 void FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                InputDevice device, std::string& out, const PromptKeys& keys) {
+                InputDevice device, std::string& out, engine::ObjectRef& lastPrompted, const PromptKeys& keys) {
     out.clear();
     engine::Button* action = LiveControl(items, screen, kActionControl);
     engine::Button* control = action ? action : LiveControl(items, screen, kDoorControl);
+    if (!control || !control->forLookAt) lastPrompted.reset();
     if (!control) return;
     std::string_view words;
     if (control->forLookAt) {
-        // The words of what the player looks at (or of the object it is part of).
+        // The words of what the player looks at (or of the object it is part of); looking on at a
+        // wall, those of the thing last looked at, which the button still acts on.
         if (auto hit = world.physics().Raycast(camera.position, camera.forward, kPromptReach); hit && hit->object)
             for (engine::GameObject* o = hit->object; o && words.empty(); o = o->parent())
-                if (auto* p = o->Find<engine::ActionPrompt>()) words = p->words;
+                if (auto* p = o->Find<engine::ActionPrompt>()) words = p->words, lastPrompted = engine::ObjectRef(o);
+        if (engine::GameObject* last = lastPrompted.get(); words.empty() && last && last->IsOnInTree())
+            if (auto* p = last->Find<engine::ActionPrompt>()) words = p->words;
     } else if (auto* p = control->object().Find<engine::ActionPrompt>()) {
         words = p->words;  // a control of its own (the torch, a swing): its words are on it
     }
@@ -108,9 +112,9 @@ void FindPrompt(engine::World& world, const CameraPose& camera, const std::vecto
 }
 
 std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                       InputDevice device, const PromptKeys& keys) {
+                       InputDevice device, engine::ObjectRef& lastPrompted, const PromptKeys& keys) {
     std::string out;
-    FindPrompt(world, camera, items, screen, device, out, keys);
+    FindPrompt(world, camera, items, screen, device, out, lastPrompted, keys);
     return out;
 }
 

@@ -56,12 +56,14 @@ void PromptText(std::string_view words, InputDevice device, bool door, std::stri
 // The prompt for what E (or A) would do now, from the same choice of live control the keys use:
 // for the look-at button, the looked-at thing's ActionPrompt words; for a control of its own (the
 // torch, the axe's swing), the words on the control; else "Use" or "Open or close the door".
-// Empty when no action or door control is live.
+// Empty when no action or door control is live. The look-at button stays offered when the view
+// moves from a thing onto a wall, and acts on that thing: `lastPrompted` keeps it, so its words
+// stay too while it is there.
 std::string FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                       InputDevice device, const PromptKeys& keys = {});
+                       InputDevice device, engine::ObjectRef& lastPrompted, const PromptKeys& keys = {});
 // The same into a string kept from frame to frame, so a steady prompt allocates nothing.
 void FindPrompt(engine::World& world, const CameraPose& camera, const std::vector<UiItem>& items, const ScreenState& screen,
-                InputDevice device, std::string& out, const PromptKeys& keys = {});
+                InputDevice device, std::string& out, engine::ObjectRef& lastPrompted, const PromptKeys& keys = {});
 
 // What a label says with the device in use: its object's DeviceWords for that device, else its text.
 const std::string& WordsFor(const engine::Label& label, InputDevice device);
