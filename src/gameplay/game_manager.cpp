@@ -34,6 +34,10 @@ void GameManager::OnCreate() {
     ShowTimerDisplay(false);
     SET_ON_OR_REPORT(kOwner, mode1LevelsParent, false);
     SET_ON_OR_REPORT(kOwner, objectivesPanel, false);
+    // Room for an objective's words now, at the load, rather than when play starts.
+    lines.reserve(512);
+    typing_.reserve(512);
+    if (engine::Label* objective = objectiveTextField.get()) objective->text.reserve(512);
     SET_ON_OR_REPORT(kOwner, playerTorch, false);
     SET_ON_OR_REPORT(kOwner, doorWarning, false);
     SET_ON_OR_REPORT(kOwner, timeWarningPanel, false);

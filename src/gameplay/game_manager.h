@@ -62,6 +62,7 @@ public:
     engine::ObjectRef doorWarning;
     // The manager's own state, public so that tests and the console can read it.
     std::string lines;                       // objective being typed
+    std::string typing_;                     // the running sequence's own copy of it
     engine::SequenceHandle typeLineSequence;  // the running typing sequence, if any
     bool missionEnded = false;               // the level has been completed or failed
     bool goalReached = false;                // the closing cutscene has started: the countdown stops
@@ -99,7 +100,7 @@ public:
     void TwoXReward();
 
     // Objective and countdown.
-    void WriteObjective(std::string linesToType);
+    void WriteObjective(const std::string& linesToType);
     void HideObjectivesPanel();
     // Not running until started; level scripts start it on their own controller
     // (LevelScript::StartCountdown), which becomes the countdown's listener.

@@ -39,10 +39,10 @@ const RewardPayments::Filler kPaysExtraTime{PendingRewardPayments(), RewardSlot:
 
 }  // namespace
 
-void GameManager::WriteObjective(std::string linesToType) {
+void GameManager::WriteObjective(const std::string& linesToType) {
     SET_ON_OR_REPORT(kOwner, objectivesPanel, true);
     typeLineSequence.Stop();  // a finished or never started one: nothing happens
-    lines = std::move(linesToType);
+    lines.assign(linesToType);
     typeLineSequence = StartSequence(TypeLine());
 }
 
@@ -53,8 +53,10 @@ engine::Sequence GameManager::TypeLine() {
         co_return;
     }
     label->SetText("");
-    // Copied: a new objective replaces `lines` while this sequence may still be stopping.
-    const std::string text = lines;
+    // Copied: a new objective replaces `lines` while this sequence may still be stopping. Into
+    // room kept from the scene's load, so the objective typed when play starts allocates nothing.
+    typing_.assign(lines);
+    const std::string& text = typing_;
     label->text.reserve(text.size());  // the letters go in one by one without reallocating
     for (size_t at = 0; at < text.size();) {
         const size_t n = CharacterLength(text, at);
