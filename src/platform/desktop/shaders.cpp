@@ -116,13 +116,25 @@ void main() {
         vec3 l = L * inversesqrt(d2);
         float q = d2 * uLightPos[i].w;  // (d / range)^2
         float window = clamp(1.0 - q * q, 0.0, 1.0);
-        vec2 edge = clamp(dot(-l, uLightDir[i].xyz) * uLightCone[i].xz + uLightCone[i].yw, 0.0, 1.0);
-        edge = edge * edge * (3.0 - 2.0 * edge);
-        // the cone, with a brighter core in the torch's beam, as its reflector gives
-        float atten = window * window * edge.x * (1.0 + 1.5 * edge.y) / (1.0 + uLightColor[i].w * d2);
-        float diff = max(dot(n, l), 0.0);
+        float atten = window * window / (1.0 + uLightColor[i].w * d2);
+        float c = dot(-l, uLightDir[i].xyz);
+        // The torch, where it reaches, is always the first light: only that one has a brighter core
+        // in its beam, as its reflector gives (the loop is unrolled, so the others pay nothing for it).
+        if (i == 0) {
+            vec2 edge = clamp(c * uLightCone[i].xz + uLightCone[i].yw, 0.0, 1.0);
+            edge = edge * edge * (3.0 - 2.0 * edge);
+            atten *= edge.x * (1.0 + 1.5 * edge.y);
+        } else {
+            float edge = clamp(c * uLightCone[i].x + uLightCone[i].y, 0.0, 1.0);
+            atten *= edge * edge * (3.0 - 2.0 * edge);
+        }
         float slot = uLightDir[i].w;
+#if SHADOWS == 1
+        if (i == 0) atten *= slot < -0.5 ? 1.0 : shadow0;  // the torch's is the only map
+#else
         atten *= slot < -0.5 ? 1.0 : slot < 0.5 ? shadow0 : shadow1;
+#endif
+        float diff = max(dot(n, l), 0.0);
         float spec = 0.0;
         // The strongest HIGHLIGHTS lights (the torch first, where it reaches) shine on a surface:
         // a lamp's highlight is seldom seen, and costs as much as the rest of a light.
