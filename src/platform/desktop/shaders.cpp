@@ -205,19 +205,18 @@ void main() {
     // Where the corners around a pixel differ in brightness, blend along the edge they make. The
     // software renderer runs both sides of a branch for a block of pixels, so the blend is paid
     // everywhere: it takes the two nearest reads along the edge only.
-    vec3 col = Near(ivec2(0));
-    float lM = Luma(col);
+    // Where the corners barely differ the two reads fall on the pixel itself, so it needs no read
+    // of its own: six a pixel.
     float lNW = Luma(Near(ivec2(-1, 1))), lNE = Luma(Near(ivec2(1, 1)));
     float lSW = Luma(Near(ivec2(-1, -1))), lSE = Luma(Near(ivec2(1, -1)));
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin > max(0.04, lMax * 0.12)) {
-        vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-        float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
-        float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-        dir = clamp(dir * scale, vec2(-6.0), vec2(6.0)) * uTexel;
-        col = 0.5 * (At(vUv - dir * (1.0 / 6.0)) + At(vUv + dir * (1.0 / 6.0)));
-    }
+    float lMin = min(min(lNW, lNE), min(lSW, lSE));
+    float lMax = max(max(lNW, lNE), max(lSW, lSE));
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-6.0), vec2(6.0)) * uTexel * (1.0 / 6.0);
+    dir *= float(lMax - lMin > max(0.04, lMax * 0.12));
+    vec3 col = 0.5 * (At(vUv - dir) + At(vUv + dir));
 #else
     vec3 col = At(vUv);
 #endif
