@@ -330,9 +330,11 @@ TEST_F(Router, TheHighlightScrollsAListToItsCard) {
     ASSERT_EQ(last, "Level10");
     auto* list = Object("/CanvasMainmenu/ChapterOneLevelsPanel/LevelList")->Find<engine::ScrollView>();
     EXPECT_GT(list->horizontalPosition, 0.9f);
-    for (const desktop::UiItem& it : items_)
-        if (it.object == Object(row + "Level10") && it.kind == desktop::UiKind::Button)
+    for (const desktop::UiItem& it : items_) {
+        if (it.object == Object(row + "Level10") && it.kind == desktop::UiKind::Button) {
             EXPECT_LE(it.rect.x1, it.clip.x1 + 0.5f) << "the tenth card is inside the list's view";
+        }
+    }
 }
 
 TEST_F(Router, EnterShowsThenPressesTheHighlight) {
