@@ -29,10 +29,9 @@ void InputRouter::SetScreen(const std::vector<UiItem>& items, const ScreenMap& m
     screen_ = ReadScreen(world_, items_, adShowing);
     // A player finding the way with the keys or the pad keeps a highlight when the panel gives
     // way to the next one, so the next Enter or A presses instead of only showing where it is.
-    if (navigating_ && !highlight_.get() && !InPlay() && !screen_.adShowing) MoveHighlight(0, 0);
-    else if (navigating_ && highlight_.get() && !highlight()) {
+    if (navigating_ && !highlight()) {
         highlight_.reset();
-        if (!InPlay() && !screen_.adShowing) MoveHighlight(0, 0);
+        MoveHighlight(0, 0);  // nothing in play or under an ad
     }
 }
 
@@ -163,16 +162,17 @@ void InputRouter::MoveHighlight(int dx, int dy) {
     // From the highlight, the nearest button the way the player pushes (from nothing, with only
     // a way back on the panel: the one nearest the middle).
     float bestScore = 1e30f;
-    for (const UiItem& it : items_) {
-        engine::Button* b = current || !best ? candidate(it) : nullptr;
-        if (!b) continue;
-        const glm::vec2 d = Centre(it.rect) - from;
-        const float along = glm::dot(d, dir);
-        if (current && along <= 1.0f) continue;
-        const float across = std::fabs(dir.x != 0 ? d.y : d.x);
-        const float score = current ? along + 2.0f * across : glm::length(d);
-        if (score < bestScore) bestScore = score, best = b;
-    }
+    if (!best)
+        for (const UiItem& it : items_) {
+            engine::Button* b = candidate(it);
+            if (!b) continue;
+            const glm::vec2 d = Centre(it.rect) - from;
+            const float along = glm::dot(d, dir);
+            if (current && along <= 1.0f) continue;
+            const float across = std::fabs(dir.x != 0 ? d.y : d.x);
+            const float score = current ? along + 2.0f * across : glm::length(d);
+            if (score < bestScore) bestScore = score, best = b;
+        }
     if (!best) return;
     highlight_ = engine::Ref<engine::Button>(best);
     for (const UiItem& it : items_)
