@@ -78,6 +78,24 @@ TEST(StaticBatch, WhatMovesIsLeftOutAndTheGroupsAreBuiltOnlyWhenTheyChange) {
     EXPECT_EQ(b.groups()[0].vertices.size(), desktop::BuildMesh(MeshKind::Box).vertices.size());
 }
 
+// Two rooms in a row each give the wall between them: drawn twice, it would be shaded twice.
+TEST(StaticBatch, AShapeRepeatedExactlyIsMergedOnceAndComesBackWhenItsTwinMoves) {
+    const size_t box = desktop::BuildMesh(MeshKind::Box).vertices.size();
+    std::vector<DrawItem> items = {Shape(0, {1, 0, 5}), Shape(1, {1, 0, 5}), Shape(2, {1, 0, 5}, "wood", {1, 1, 2}),
+                                   Shape(3, {1, 0, 5}, "plaster")};
+    StaticBatch b;
+    ASSERT_TRUE(b.Update(items));
+    EXPECT_EQ(MergedCount(b, items.size()), 4u);  // the twin is drawn by its group, in its twin
+    ASSERT_EQ(b.groups().size(), 2u);
+    EXPECT_EQ(b.groups()[0].vertices.size(), 2 * box);  // the longer one at the same place stays
+    EXPECT_EQ(b.groups()[1].vertices.size(), box);       // another surface at the same place stays
+
+    items[0].model = glm::translate(items[0].model, {0, 0, 0.1f});  // the first of them moves off
+    ASSERT_TRUE(b.Update(items));
+    EXPECT_FALSE(b.Merged(0));
+    EXPECT_EQ(b.groups()[0].vertices.size(), 2 * box);  // its twin is drawn now
+}
+
 TEST(StaticBatch, AMirroredShapeFacesOutwardOnceMerged) {
     StaticBatch b;
     std::vector<DrawItem> items = {Shape(0, {0, 0, 0}, "wood", {-1, 1, 1})};

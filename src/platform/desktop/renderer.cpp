@@ -30,6 +30,8 @@ int Uniform(unsigned program, const char* name) { return glGetUniformLocation(pr
 
 // Shapes smaller than this (metres, half their bounds' diagonal) cast no shadow.
 constexpr float kSmallestCaster = 0.035f;
+// Merged groups of at most this many triangles give their depth before the surfaces are shaded.
+constexpr int kOccluderTriangles = 1000;
 
 // How many shadow maps the lit shader looks up: 0, the torch's, or the torch's and a scene light's.
 int ShadowMaps(const QualityParts& parts) { return parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0; }
@@ -97,6 +99,7 @@ bool Renderer::Init(std::string& error) {
     const std::string surface = shaders::SurfaceVertex(false, 0);
     if (!(glow_ = BuildProgram(surface.c_str(), glow.c_str(), error))) return false;
     if (!(depthOnly_ = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, error))) return false;
+    if (!(occluders_ = BuildProgram(shaders::kOccluderVertex, shaders::kDepthFragment, error))) return false;
     for (int smooth = 0; smooth < 2; ++smooth)
         for (int curve = 0; curve < 2; ++curve) {
             const std::string post = shaders::PostFragment(smooth, curve);
@@ -331,7 +334,7 @@ void Renderer::Release() {
             glDeleteProgram(lit_[q][n].id);
             glDeleteProgram(litMerged_[q][n].id);
         }
-    for (unsigned p : {glow_, depthOnly_, post_[0][0], post_[0][1], post_[1][0], post_[1][1]}) glDeleteProgram(p);
+    for (unsigned p : {glow_, depthOnly_, occluders_, post_[0][0], post_[0][1], post_[1][0], post_[1][1]}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_);
     for (unsigned* texture : {&colours_, &reliefs_, &packed_}) glDeleteTextures(1, texture);
     Target& t = target_;
@@ -379,6 +382,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     // Nothing drawn: alpha 0, where the last pass shows the fog at its thickest.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    OccluderPass(viewProj);
     SolidPass(view, viewProj, quality, parts);
     GlowPass(view, viewProj, seconds);
     if (target_.samples) {
@@ -574,6 +578,33 @@ void Renderer::ShadowPass(const QualityParts& parts) {
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// The depth of the big plain surfaces (walls, floors, ceilings, the cave's rock: merged groups of
+// few triangles) before any surface is shaded. Nearest first by their bounds is a poor order when
+// the eye stands inside several groups' bounds at once, and a floor shaded before the wall that
+// hides it costs as much as the wall.
+void Renderer::OccluderPass(const glm::mat4& viewProj) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(occluders_);
+    glUniformMatrix4fv(Uniform(occluders_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    for (const Solid& s : solids_) {
+        if (s.group < 0 || s.opacity < 1.0f || !InView(viewProj, s.bounds)) continue;
+        const Mesh& m = groupMeshes_[static_cast<size_t>(s.group)];
+        if (m.count > 3 * kOccluderTriangles) continue;  // furniture: its depth costs more than it hides
+        if (s.cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quality quality, const QualityParts& parts) {

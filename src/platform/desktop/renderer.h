@@ -94,6 +94,7 @@ private:
     void ChooseLights(const FrameView& view);
     void GatherSolids(const FrameView& view, int lightsPerDraw);
     void ShadowPass(const QualityParts& parts);
+    void OccluderPass(const glm::mat4& viewProj);
     void SolidPass(const FrameView& view, const glm::mat4& viewProj, Quality quality, const QualityParts& parts);
     void GlowPass(const FrameView& view, const glm::mat4& viewProj, float seconds);
     void PostPass(int width, int height, const QualityParts& parts, const glm::vec3& fogColor);
@@ -120,7 +121,7 @@ private:
     LitProgram litMerged_[3][kLightsPerDraw + 1];
     StaticBatch batch_;
     std::vector<Mesh> groupMeshes_;
-    unsigned glow_ = 0, depthOnly_ = 0, empty_ = 0;
+    unsigned glow_ = 0, depthOnly_ = 0, occluders_ = 0, empty_ = 0;
     unsigned post_[2][2] = {};  // by edge smoothing, then the brightness curve
     unsigned colours_ = 0, reliefs_ = 0;  // the material pictures, one layer each
     unsigned packed_ = 0;                 // colour and relief in one picture (PackMaterial)

@@ -250,6 +250,9 @@ uniform mat3 uAxes;
 uniform vec3 uColor;
 #endif
 uniform mat4 uViewProj;
+#ifdef BATCHED
+invariant gl_Position;  // the same depth as the occluders' pass gives, to the last bit
+#endif
 #if SHADOWS > 0
 uniform mat4 uShadowMat[SHADOWS];  // the world to each shadow map's texture and depth, 0..1
 uniform vec3 uCameraPos;
@@ -326,6 +329,15 @@ void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
 )";
 const char* const kDepthFragment = R"(#version 330 core
 void main() {}
+)";
+
+// A merged group's corners are already in the world; the position is worked out exactly as the
+// surface pass works it out, so that the surface passes the depth test this pass leaves.
+const char* const kOccluderVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
 
 // One triangle that covers the window.

@@ -20,6 +20,8 @@ std::string GlowFragment();
 // Depth alone, for the shadow maps.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
+// The merged groups' depth before their surfaces (with kDepthFragment).
+extern const char* const kOccluderVertex;
 // The last pass over the whole window: the sky, corners; with `smoothEdges` the post-process edge
 // smoothing too, with `brightness` the player's brightness curve (left out at the default).
 extern const char* const kPostVertex;

@@ -57,6 +57,33 @@ const MeshData& StaticBatch::MeshOf(const DrawItem& item) {
     return basic_[static_cast<size_t>(item.mesh)];
 }
 
+void StaticBatch::FindTwins() {
+    // Ordered by what a shape shows (its mesh, surface and place), not by whose it is.
+    const auto before = [this](uint32_t x, uint32_t y) {
+        const Seen& a = now_[x];
+        const Seen& b = now_[y];
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.propPart != b.propPart) return a.propPart < b.propPart;
+        if (a.material != b.material) return a.material < b.material;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (a.model[c][r] != b.model[c][r]) return a.model[c][r] < b.model[c][r];
+        for (int k = 0; k < 3; ++k)
+            if (a.emission[k] != b.emission[k]) return a.emission[k] < b.emission[k];
+        return x < y;  // the first of twins keeps its place
+    };
+    byShape_.resize(now_.size());
+    for (uint32_t k = 0; k < byShape_.size(); ++k) byShape_[k] = k;
+    std::sort(byShape_.begin(), byShape_.end(), before);
+    twin_.assign(now_.size(), 0);
+    for (size_t k = 1; k < byShape_.size(); ++k) {
+        const Seen& a = now_[byShape_[k - 1]];
+        const Seen& b = now_[byShape_[k]];
+        twin_[byShape_[k]] = a.mesh == b.mesh && a.propPart == b.propPart && a.material == b.material && a.model == b.model &&
+                             a.emission == b.emission;
+    }
+}
+
 void StaticBatch::Build(const std::vector<DrawItem>& items) {
     ++builds_;
     // The last build's groups lend their room to this one, in the same order, so that a rebuild in
@@ -69,8 +96,10 @@ void StaticBatch::Build(const std::vector<DrawItem>& items) {
     std::vector<glm::vec3>& hi = hi_;
     std::vector<BatchVertex>& placed = placed_;
     keys.clear(), lo.clear(), hi.clear();
+    FindTwins();
+    size_t seen = 0;  // place in now_
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!merged_[i]) continue;
+        if (!merged_[i] || twin_[seen++]) continue;
         const DrawItem& item = items[i];
         const MeshData& mesh = MeshOf(item);
         if (mesh.vertices.empty()) continue;

@@ -65,12 +65,17 @@ private:
         bool operator==(const GroupKey&) const = default;
     };
     bool Restless(const void* owner) const;
+    // Marks in twin_ the merged shapes that repeat an earlier one exactly (the wall two rooms share,
+    // each room giving its own): drawn twice they would pass the depth test twice.
+    void FindTwins();
     void Build(const std::vector<DrawItem>& items);
     const MeshData& MeshOf(const DrawItem& item);
 
     std::vector<Seen> last_, now_;
     std::vector<const void*> restless_;  // sorted: owners seen moving, drawn on their own
     std::vector<char> merged_;
+    std::vector<char> twin_;         // by place in now_
+    std::vector<uint32_t> byShape_;  // now_'s places in the order that puts twins side by side
     std::vector<BatchGroup> groups_;
     std::vector<BatchGroup> spare_;  // the last build's groups, whose room the next build takes
     // Kept from build to build for their room.
