@@ -153,6 +153,7 @@ TEST(MaterialLibrary, EveryMaterialTilesHasReliefAndReadsBackAsWritten) {
         if (name != "flame" && name != "glass") {
             EXPECT_GT(leaning, 128 * 128 / 20) << name << " has no relief";
         }
+        m.packed = desktop::PackMaterial(m);
         library.materials.push_back(std::move(m));
     }
     testing_support::SceneDir dir;  // a folder of its own
@@ -163,9 +164,15 @@ TEST(MaterialLibrary, EveryMaterialTilesHasReliefAndReadsBackAsWritten) {
     ASSERT_TRUE(back.has_value()) << error;
     ASSERT_EQ(back->materials.size(), library.materials.size());
     for (size_t i = 0; i < library.materials.size(); ++i) {
-        EXPECT_EQ(back->materials[i].tileMetres, library.materials[i].tileMetres);
-        EXPECT_EQ(back->materials[i].levels[3].colour, library.materials[i].levels[3].colour);
-        EXPECT_EQ(back->materials[i].levels[0].relief, library.materials[i].levels[0].relief);
+        const desktop::Material &was = library.materials[i], &is = back->materials[i];
+        EXPECT_EQ(is.tileMetres, was.tileMetres);
+        EXPECT_EQ(is.levels[3].colour, was.levels[3].colour);
+        EXPECT_EQ(is.levels[0].relief, was.levels[0].relief);
+        // The packed form the game draws at medium, as the build made it.
+        EXPECT_EQ(is.packed.levels, was.packed.levels) << was.name;
+        EXPECT_EQ(is.packed.tintA, was.packed.tintA);
+        EXPECT_EQ(is.packed.tintB, was.packed.tintB);
+        EXPECT_EQ(is.packed.shine, was.packed.shine);
     }
 }
 
@@ -200,16 +207,27 @@ TEST(MaterialLibrary, ABrokenFileIsRefusedWithAReason) {
     testing_support::SceneDir dir;  // a folder of its own
     const auto good = dir.path() / "good.ghml";
     std::string error;
-    ASSERT_TRUE(desktop::WriteMaterialLibrary(library, good, error));
+    EXPECT_FALSE(desktop::WriteMaterialLibrary(library, good, error)) << "a library not packed is written";
+    for (desktop::Material& m : library.materials) m.packed = desktop::PackMaterial(m);
+    ASSERT_TRUE(desktop::WriteMaterialLibrary(library, good, error)) << error;
     std::ifstream in(good, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string renamed = bytes;
     renamed.replace(renamed.find("plaster"), 7, "plastic");
+    // The last material ends in its tints and shine (nine floats), then its packed pictures.
+    size_t packedBytes = 0;
+    for (const auto& level : library.materials.back().packed.levels) packedBytes += level.size();
+    const size_t tints = bytes.size() - packedBytes - 36;
+    std::string notANumber = bytes;
+    notANumber.replace(tints, 4, std::string("\x00\x00\xc0\x7f", 4));
     const std::pair<const char*, std::string> broken[] = {
         {"empty", ""},
         {"cut short", bytes.substr(0, bytes.size() / 2)},
         {"one byte short", bytes.substr(0, bytes.size() - 1)},
         {"a byte too many", bytes + "x"},
+        {"cut inside the packed pictures", bytes.substr(0, bytes.size() - packedBytes / 2)},
+        {"a tint not a number", notANumber},
+        {"the version before the packed form", bytes.substr(0, 4) + std::string("\x01\0\0\0", 4) + bytes.substr(8)},
         {"another format", "PNG!" + bytes.substr(4)},
         {"a material renamed", renamed},
         {"a huge size", bytes.substr(0, 12) + std::string("\xff\xff\xff\x7f", 4) + bytes.substr(16)},

@@ -1,5 +1,6 @@
 // gloomhold_materials OUTPUT [SIZE]: writes the material library the game ships (every material
-// of desktop::kMaterialNames, SIZE pixels across, 256 unless told). The build runs it.
+// of desktop::kMaterialNames, SIZE pixels across, 256 unless told, with its packed form). The
+// build runs it, so the game's start reads the pictures and makes none.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +18,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     desktop::MaterialLibrary library;
-    for (std::string_view name : desktop::kMaterialNames) library.materials.push_back(materials::Paint(name, size));
+    for (std::string_view name : desktop::kMaterialNames) {
+        desktop::Material& m = library.materials.emplace_back(materials::Paint(name, size));
+        m.packed = desktop::PackMaterial(m);
+    }
     std::string error;
     if (!desktop::WriteMaterialLibrary(library, argv[1], error)) {
         std::fprintf(stderr, "gloomhold_materials: %s\n", error.c_str());

@@ -1,13 +1,13 @@
 // The material library's file: "GHML" and a version, the count and full size, then per material
-// its name (length and bytes), metres per repeat, and each size's colour and relief pictures.
-// Numbers are little-endian 32-bit.
+// its name (length and bytes), metres per repeat, each size's colour and relief pictures, its
+// packed form's two tints and shine fit (nine floats), and each size's packed picture. Numbers are
+// little-endian 32-bit.
 #include "desktop/material_library.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #ifndef GLOOMHOLD_MATERIALS_FILE
 #define GLOOMHOLD_MATERIALS_FILE "materials/materials.ghml"
@@ -18,29 +18,42 @@ namespace desktop {
 namespace {
 
 constexpr char kMagic[4] = {'G', 'H', 'M', 'L'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 2: the packed form beside the two pictures
 constexpr uint32_t kMaxSize = 4096;
 
 void Put(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
+void PutFloat(std::string& out, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    Put(out, bits);
+}
+
+// Reads the file straight into the pictures, each read first checked against what is left of the
+// file: no copy of the whole file beside the library.
 struct Reader {
-    const std::string& data;
+    std::ifstream& in;
+    size_t size;
     size_t at = 0;
     bool ok = true;
-    uint32_t U32() {
-        if (at + 4 > data.size()) return ok = false, 0;
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(data[at + i])) << (8 * i);
-        at += 4;
-        return v;
-    }
+    bool Fits(size_t n) { return ok = ok && n <= size - at; }
     bool Bytes(size_t n, void* to) {
-        if (!ok || n > data.size() - at) return ok = false;
-        std::memcpy(to, data.data() + at, n);
+        if (!Fits(n) || !in.read(static_cast<char*>(to), static_cast<std::streamsize>(n))) return ok = false;
         at += n;
         return true;
+    }
+    uint32_t U32() {
+        uint8_t b[4] = {};
+        if (!Bytes(4, b)) return 0;
+        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    }
+    float Float() {
+        const uint32_t bits = U32();
+        float v = 0;
+        std::memcpy(&v, &bits, 4);
+        return v;
     }
 };
 
@@ -158,20 +171,30 @@ std::array<float, 4> UnpackColour(const PackedMaterial& p, const uint8_t* pixel)
 }
 
 bool WriteMaterialLibrary(const MaterialLibrary& library, const std::filesystem::path& file, std::string& error) {
+    const int size = library.materials.empty() || library.materials[0].levels.empty() ? 0 : library.materials[0].levels[0].size;
     std::string out(kMagic, 4);
     Put(out, kVersion);
     Put(out, static_cast<uint32_t>(library.materials.size()));
-    Put(out, library.materials.empty() || library.materials[0].levels.empty() ? 0u : static_cast<uint32_t>(library.materials[0].levels[0].size));
+    Put(out, static_cast<uint32_t>(size));
     for (const Material& m : library.materials) {
+        const auto& packed = m.packed.levels;
+        bool fits = !m.levels.empty() && m.levels[0].size == size && packed.size() == m.levels.size();
+        for (size_t l = 0; fits && l < m.levels.size(); ++l)
+            fits = m.levels[l].relief.size() == m.levels[l].colour.size() && packed[l].size() == m.levels[l].colour.size();
+        if (!fits) {
+            error = "material \"" + m.name + "\" is not packed, or not of the library's size";
+            return false;
+        }
         Put(out, static_cast<uint32_t>(m.name.size()));
         out += m.name;
-        uint32_t metres = 0;
-        std::memcpy(&metres, &m.tileMetres, 4);
-        Put(out, metres);
+        PutFloat(out, m.tileMetres);
         for (const MaterialLevel& l : m.levels) {
             out.append(reinterpret_cast<const char*>(l.colour.data()), l.colour.size());
             out.append(reinterpret_cast<const char*>(l.relief.data()), l.relief.size());
         }
+        for (const auto* v : {&m.packed.tintA, &m.packed.tintB, &m.packed.shine})
+            for (float x : *v) PutFloat(out, x);
+        for (const std::vector<uint8_t>& l : packed) out.append(reinterpret_cast<const char*>(l.data()), l.size());
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -190,19 +213,13 @@ bool WriteMaterialLibrary(const MaterialLibrary& library, const std::filesystem:
 
 std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& file, std::string& error) {
     std::ifstream f(file, std::ios::binary);
-    if (!f) {
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(file, sizeError);
+    if (!f || sizeError) {
         error = "cannot read the material library " + file.string();
         return std::nullopt;
     }
-    // Read at its size in one go: a string grown as it is read would hold twice the file at its peak.
-    std::error_code sizeError;
-    const auto fileSize = std::filesystem::file_size(file, sizeError);
-    std::string data;
-    if (!sizeError && fileSize < (size_t{1} << 31)) {
-        data.resize(static_cast<size_t>(fileSize));
-        if (!f.read(data.data(), static_cast<std::streamsize>(data.size()))) data.resize(static_cast<size_t>(f.gcount()));
-    }
-    Reader r{data};
+    Reader r{f, static_cast<size_t>(fileSize)};
     char magic[4] = {};
     r.Bytes(4, magic);
     const uint32_t version = r.U32(), count = r.U32(), size = r.U32();
@@ -222,8 +239,7 @@ std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& 
         if (nameLength > 64) r.ok = false;
         m.name.resize(r.ok ? nameLength : 0);
         r.Bytes(m.name.size(), m.name.data());
-        const uint32_t metres = r.U32();
-        std::memcpy(&m.tileMetres, &metres, 4);
+        m.tileMetres = r.Float();
         if (r.ok && (m.name != kMaterialNames[i] || !(m.tileMetres > 0.01f && m.tileMetres < 100.0f))) {
             error = file.string() + ": material " + std::to_string(i) + " is \"" + m.name + "\", want \"" +
                     std::string(kMaterialNames[i]) + "\" with a repeat between 1 cm and 100 m";
@@ -231,6 +247,7 @@ std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& 
         }
         uint32_t s = size;
         for (int l = 0; l < LevelCount(size) && r.ok; ++l, s = std::max(1u, s / 2)) {
+            if (!r.Fits(size_t{2} * s * s * 4)) break;  // a huge size in a short file allocates nothing
             MaterialLevel level;
             level.size = static_cast<int>(s);
             level.colour.resize(static_cast<size_t>(s) * s * 4);
@@ -239,9 +256,20 @@ std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& 
             r.Bytes(level.relief.size(), level.relief.data());
             m.levels.push_back(std::move(level));
         }
+        bool finite = true;
+        for (auto* v : {&m.packed.tintA, &m.packed.tintB, &m.packed.shine})
+            for (float& x : *v) x = r.Float(), finite = finite && std::isfinite(x);
+        if (r.ok && !finite) {
+            error = file.string() + ": material \"" + m.name + "\" has a tint or shine that is not a number";
+            return std::nullopt;
+        }
+        for (size_t l = 0; l < m.levels.size() && r.Fits(m.levels[l].colour.size()); ++l) {
+            std::vector<uint8_t>& packed = m.packed.levels.emplace_back(m.levels[l].colour.size());
+            r.Bytes(packed.size(), packed.data());
+        }
         library.materials.push_back(std::move(m));
     }
-    if (!r.ok || r.at != data.size()) {
+    if (!r.ok || r.at != r.size) {
         error = file.string() + " is cut short or has bytes after its end";
         return std::nullopt;
     }

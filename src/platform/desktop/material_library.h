@@ -1,6 +1,7 @@
 // The surface materials the 3D world is drawn with, as the build generates them
 // (tools/materials/) into one shipped file that the game reads at start: for each material its
-// name, how many metres one repeat of it covers, and its pictures from full size down to 1 x 1.
+// name, how many metres one repeat of it covers, and its pictures from full size down to 1 x 1,
+// both as colour and relief and packed into one.
 // Pure data and file handling, so the format is checked without a GPU.
 #pragma once
 #include <array>
@@ -30,29 +31,33 @@ struct MaterialLevel {
     std::vector<uint8_t> relief;  // size * size * 4
 };
 
+// A material in one picture instead of two, for a cheaper relief: per pixel the square root of its
+// brightness, where its colour lies between the material's two tints (0..1), and its normal's u and
+// v (the third follows from them); the shine follows the tint and the brightness. The build makes
+// it from the two pictures and ships it beside them, so the game's start packs nothing.
+struct PackedMaterial {
+    std::array<float, 3> tintA{}, tintB{};  // linear colour of brightness 1 at 0 and at 1
+    std::array<float, 3> shine{};           // shine = [0] + [1] * tint place + [2] * root brightness
+    std::vector<std::vector<uint8_t>> levels;  // as the material's, RGBA
+};
+
 struct Material {
     std::string name;
     float tileMetres = 1.0f;            // one repeat of the picture covers this many metres each way
     std::vector<MaterialLevel> levels;  // full size first, each half the last, down to 1 x 1
+    PackedMaterial packed;              // PackMaterial of the above, a level for each of its
 };
 
 struct MaterialLibrary {
     std::vector<Material> materials;  // in kMaterialNames order
 };
 
-// A material in one picture instead of two, for a cheaper relief: per pixel the square root of its
-// brightness, where its colour lies between the material's two tints (0..1), and its normal's u and
-// v (the third follows from them); the shine follows the tint and the brightness. Made at start
-// from the library.
-struct PackedMaterial {
-    std::array<float, 3> tintA{}, tintB{};  // linear colour of brightness 1 at 0 and at 1
-    std::array<float, 3> shine{};           // shine = [0] + [1] * tint place + [2] * root brightness
-    std::vector<std::vector<uint8_t>> levels;  // as the material's, RGBA
-};
+// The packed form of a material's colour and relief (its `packed` is not read).
 PackedMaterial PackMaterial(const Material& m);
 // The linear colour and shine a packed pixel stands for, as the lit shader works them out.
 std::array<float, 4> UnpackColour(const PackedMaterial& p, const uint8_t* pixel);
 
+// Refuses a library whose materials are not packed, or differ in size.
 bool WriteMaterialLibrary(const MaterialLibrary& library, const std::filesystem::path& file, std::string& error);
 // Checks every size and count against the file's length: a short or broken file is an error, never
 // a crash. The materials must be kMaterialNames in order, all of one size.

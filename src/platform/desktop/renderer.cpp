@@ -113,7 +113,7 @@ bool Renderer::Init(std::string& error) {
     for (int id = 0; id < PropPartCount(); ++id) propMeshes_.push_back(Upload(PropPartById(id).mesh));
     engine::startup::Mark("meshes built and uploaded");
     LoadMaterials();
-    engine::startup::Mark("material textures made and uploaded");
+    engine::startup::Mark("material textures read and uploaded");
     ready_ = true;
     return true;
 }
@@ -188,7 +188,7 @@ int Renderer::MaterialLayer(std::string_view material) const {
 
 void Renderer::LoadMaterials() {
     std::string error;
-    const auto library = ReadMaterialLibrary(MaterialLibraryFile(), error);
+    auto library = ReadMaterialLibrary(MaterialLibraryFile(), error);
     if (!library) {
         engine::DefaultLog().Error("desktop: " + error + "; surfaces are drawn in plain colour");
         return;
@@ -197,8 +197,6 @@ void Renderer::LoadMaterials() {
     const int layers = static_cast<int>(library->materials.size());
     const int levels = static_cast<int>(library->materials[0].levels.size());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    packedMaterials_.clear();
-    for (const Material& m : library->materials) packedMaterials_.push_back(PackMaterial(m));
     for (unsigned* texture : {&colours_, &reliefs_, &packed_}) {
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
@@ -209,11 +207,12 @@ void Renderer::LoadMaterials() {
             glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, s, s, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         for (int layer = 0; layer < layers; ++layer)
             for (int level = 0; level < levels; ++level) {
-                const MaterialLevel& l = library->materials[static_cast<size_t>(layer)].levels[static_cast<size_t>(level)];
-                const auto& packed = packedMaterials_[static_cast<size_t>(layer)].levels;
-                const bool packedHere = texture == &packed_ && static_cast<size_t>(level) < packed.size();
-                const uint8_t* pixels = packedHere ? packed[static_cast<size_t>(level)].data() : texture == &reliefs_ ? l.relief.data() : l.colour.data();
-                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                Material& m = library->materials[static_cast<size_t>(layer)];
+                MaterialLevel& l = m.levels[static_cast<size_t>(level)];
+                // The packed pictures come from the file as the build made them: nothing is packed here.
+                std::vector<uint8_t>& pixels = texture == &packed_ ? m.packed.levels[static_cast<size_t>(level)] : texture == &reliefs_ ? l.relief : l.colour;
+                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                pixels = {};  // the driver keeps its own copy
             }
         // The nearer of two sizes: half the reads of blending both, on a software renderer.
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -222,8 +221,11 @@ void Renderer::LoadMaterials() {
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    for (PackedMaterial& m : packedMaterials_) m.levels = {};  // uploaded; the tints stay
-    for (const Material& m : library->materials) tilePerMetre_.push_back(1.0f / m.tileMetres);
+    packedMaterials_.clear();  // the tints and shine stay, the pictures are uploaded
+    for (Material& m : library->materials) {
+        packedMaterials_.push_back(std::move(m.packed));
+        tilePerMetre_.push_back(1.0f / m.tileMetres);
+    }
 }
 
 void Renderer::SetMaterial(const LitProgram& p, int layer) const {
