@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #ifndef GLOOMHOLD_MATERIALS_FILE
 #define GLOOMHOLD_MATERIALS_FILE "materials/materials.ghml"
@@ -211,13 +212,13 @@ bool WriteMaterialLibrary(const MaterialLibrary& library, const std::filesystem:
     return !ec;
 }
 
-std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& file, std::string& error) {
+bool ReadMaterials(const std::filesystem::path& file, std::string& error, const std::function<void(Material&&)>& take) {
     std::ifstream f(file, std::ios::binary);
     std::error_code sizeError;
     const auto fileSize = std::filesystem::file_size(file, sizeError);
     if (!f || sizeError) {
         error = "cannot read the material library " + file.string();
-        return std::nullopt;
+        return false;
     }
     Reader r{f, static_cast<size_t>(fileSize)};
     char magic[4] = {};
@@ -225,14 +226,13 @@ std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& 
     const uint32_t version = r.U32(), count = r.U32(), size = r.U32();
     if (!r.ok || std::memcmp(magic, kMagic, 4) != 0 || version != kVersion) {
         error = file.string() + " is not a material library of this version";
-        return std::nullopt;
+        return false;
     }
     if (count != kMaterialNames.size() || size == 0 || size > kMaxSize || (size & (size - 1)) != 0) {
         error = file.string() + ": " + std::to_string(count) + " materials of " + std::to_string(size) + " pixels, want " +
                 std::to_string(kMaterialNames.size()) + " of a power of two";
-        return std::nullopt;
+        return false;
     }
-    MaterialLibrary library;
     for (uint32_t i = 0; i < count && r.ok; ++i) {
         Material m;
         const uint32_t nameLength = r.U32();
@@ -243,7 +243,7 @@ std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& 
         if (r.ok && (m.name != kMaterialNames[i] || !(m.tileMetres > 0.01f && m.tileMetres < 100.0f))) {
             error = file.string() + ": material " + std::to_string(i) + " is \"" + m.name + "\", want \"" +
                     std::string(kMaterialNames[i]) + "\" with a repeat between 1 cm and 100 m";
-            return std::nullopt;
+            return false;
         }
         uint32_t s = size;
         for (int l = 0; l < LevelCount(size) && r.ok; ++l, s = std::max(1u, s / 2)) {
@@ -261,18 +261,24 @@ std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& 
             for (float& x : *v) x = r.Float(), finite = finite && std::isfinite(x);
         if (r.ok && !finite) {
             error = file.string() + ": material \"" + m.name + "\" has a tint or shine that is not a number";
-            return std::nullopt;
+            return false;
         }
         for (size_t l = 0; l < m.levels.size() && r.Fits(m.levels[l].colour.size()); ++l) {
             std::vector<uint8_t>& packed = m.packed.levels.emplace_back(m.levels[l].colour.size());
             r.Bytes(packed.size(), packed.data());
         }
-        library.materials.push_back(std::move(m));
+        if (r.ok) take(std::move(m));
     }
     if (!r.ok || r.at != r.size) {
         error = file.string() + " is cut short or has bytes after its end";
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& file, std::string& error) {
+    MaterialLibrary library;
+    if (!ReadMaterials(file, error, [&](Material&& m) { library.materials.push_back(std::move(m)); })) return std::nullopt;
     return library;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ bool WriteMaterialLibrary(const MaterialLibrary& library, const std::filesystem:
 // Checks every size and count against the file's length: a short or broken file is an error, never
 // a crash. The materials must be kMaterialNames in order, all of one size.
 std::optional<MaterialLibrary> ReadMaterialLibrary(const std::filesystem::path& file, std::string& error);
+// The same, handing each material to `take` as soon as it is read, so the whole library is never
+// held at once. False if the file is broken anywhere, even after some materials were handed over.
+bool ReadMaterials(const std::filesystem::path& file, std::string& error, const std::function<void(Material&&)>& take);
 
 // Where the game finds the library: beside the executable in materials/, else where the build
 // wrote it.

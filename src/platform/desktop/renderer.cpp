@@ -187,44 +187,47 @@ int Renderer::MaterialLayer(std::string_view material) const {
 }
 
 void Renderer::LoadMaterials() {
-    std::string error;
-    auto library = ReadMaterialLibrary(MaterialLibraryFile(), error);
-    if (!library) {
-        engine::DefaultLog().Error("desktop: " + error + "; surfaces are drawn in plain colour");
-        return;
-    }
-    const int size = library->materials[0].levels[0].size;
-    const int layers = static_cast<int>(library->materials.size());
-    const int levels = static_cast<int>(library->materials[0].levels.size());
+    // Each material goes to the driver as it is read, its pictures freed once uploaded, so no more
+    // than one is held here. The packed pictures are as the build made them: nothing is packed here.
+    const int layers = static_cast<int>(kMaterialNames.size());
+    unsigned* const textures[] = {&colours_, &reliefs_, &packed_};
+    int layer = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (unsigned* texture : {&colours_, &reliefs_, &packed_}) {
-        glGenTextures(1, texture);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
-        // The colours' sRGB is decoded by the lit shader, after filtering (as their smaller sizes were
-        // averaged): the software renderer's own decoding of every texel costs more.
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        for (int level = 1, s = size / 2; level < levels; ++level, s = std::max(1, s / 2))
-            glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, s, s, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        for (int layer = 0; layer < layers; ++layer)
+    std::string error;
+    const bool read = ReadMaterials(MaterialLibraryFile(), error, [&](Material&& m) {
+        const int size = m.levels[0].size, levels = static_cast<int>(m.levels.size());
+        for (unsigned* texture : textures) {
+            if (layer == 0) {
+                glGenTextures(1, texture);
+                glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
+                // The colours' sRGB is decoded by the lit shader, after filtering (as their smaller sizes
+                // were averaged): the software renderer's own decoding of every texel costs more.
+                for (int level = 0, s = size; level < levels; ++level, s = std::max(1, s / 2))
+                    glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, s, s, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                // The nearer of two sizes: half the reads of blending both, on a software renderer.
+                glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+                glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            }
+            glBindTexture(GL_TEXTURE_2D_ARRAY, *texture);
             for (int level = 0; level < levels; ++level) {
-                Material& m = library->materials[static_cast<size_t>(layer)];
                 MaterialLevel& l = m.levels[static_cast<size_t>(level)];
-                // The packed pictures come from the file as the build made them: nothing is packed here.
                 std::vector<uint8_t>& pixels = texture == &packed_ ? m.packed.levels[static_cast<size_t>(level)] : texture == &reliefs_ ? l.relief : l.colour;
                 glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, l.size, l.size, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
                 pixels = {};  // the driver keeps its own copy
             }
-        // The nearer of two sizes: half the reads of blending both, on a software renderer.
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    }
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    packedMaterials_.clear();  // the tints and shine stay, the pictures are uploaded
-    for (Material& m : library->materials) {
-        packedMaterials_.push_back(std::move(m.packed));
+        }
+        packedMaterials_.push_back(std::move(m.packed));  // its tints and shine
         tilePerMetre_.push_back(1.0f / m.tileMetres);
+        ++layer;
+    });
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    if (!read) {  // a file broken after its first materials leaves none of them
+        for (unsigned* texture : textures) glDeleteTextures(1, texture), *texture = 0;
+        packedMaterials_.clear();
+        tilePerMetre_.clear();
+        engine::DefaultLog().Error("desktop: " + error + "; surfaces are drawn in plain colour");
     }
 }
 
