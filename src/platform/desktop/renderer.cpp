@@ -384,8 +384,10 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
 
     glBindFramebuffer(GL_FRAMEBUFFER, target_.samples ? target_.msFbo : target_.fbo);
     glViewport(0, 0, w, h);
-    // Nothing drawn: alpha 0, where the last pass shows the fog at its thickest.
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    // Where nothing is drawn the fog at its thickest shows, its brightness in alpha as every
+    // surface leaves its own there.
+    const glm::vec3 sky = shaders::FinishedColour(view.fogColor);
+    glClearColor(sky.r, sky.g, sky.b, glm::dot(sky, glm::vec3(0.299f, 0.587f, 0.114f)));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     OccluderPass(viewProj);
     SolidPass(view, viewProj, quality, parts);
@@ -395,7 +397,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.fbo);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    PostPass(width, height, parts, view.fogColor);
+    PostPass(width, height, parts);
 }
 
 void Renderer::DrawHidden(const FrameView& view, int width, int height, Quality quality, const glm::vec3& colour) {
@@ -737,7 +739,7 @@ void Renderer::GlowPass(const FrameView& view, const glm::mat4& viewProj, float 
 
 // To the window's size with the tone curve, corners and gamma; every pixel of it is written, so the
 // window needs no clear. (A drawn triangle: the software renderer's scaled blit costs more.)
-void Renderer::PostPass(int width, int height, const QualityParts& parts, const glm::vec3& fogColor) {
+void Renderer::PostPass(int width, int height, const QualityParts& parts) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     const float exponent = BrightnessExponent(brightness_);
@@ -745,8 +747,6 @@ void Renderer::PostPass(int width, int height, const QualityParts& parts, const 
     glUseProgram(program);
     glUniform1i(Uniform(program, "uScene"), 0);
     glUniform2f(Uniform(program, "uTexel"), 1.0f / static_cast<float>(target_.width), 1.0f / static_cast<float>(target_.height));
-    const glm::vec3 sky = shaders::FinishedColour(fogColor);
-    glUniform3fv(Uniform(program, "uSky"), 1, glm::value_ptr(sky));
     glUniform1f(Uniform(program, "uBrightnessExponent"), exponent);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target_.colour);

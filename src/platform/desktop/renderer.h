@@ -97,7 +97,7 @@ private:
     void OccluderPass(const glm::mat4& viewProj);
     void SolidPass(const FrameView& view, const glm::mat4& viewProj, Quality quality, const QualityParts& parts);
     void GlowPass(const FrameView& view, const glm::mat4& viewProj, float seconds);
-    void PostPass(int width, int height, const QualityParts& parts, const glm::vec3& fogColor);
+    void PostPass(int width, int height, const QualityParts& parts);
 
     // ---- resources
     bool MakeTarget(int width, int height, int samples);

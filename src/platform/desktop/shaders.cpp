@@ -22,6 +22,11 @@ vec3 Finish(vec3 c) {
 )";
 
 // How much of a thing at `dist` metres the fog hides: thicker with distance, as night mist is.
+// The brightness of a shown colour, as the edge smoothing compares it.
+const char* const kLuma = R"(
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+)";
+
 const char* const kFog = R"(
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -149,7 +154,8 @@ void main() {
 #endif
     vec3 col = lit + uEmission;
     col = mix(col, uFogColor, FogAmount(dist));
-    fragColor = vec4(Finish(col), 1.0);
+    vec3 shown = Finish(col);
+    fragColor = vec4(shown, Luma(shown));  // the edge smoothing reads the brightness from alpha
 }
 )";
 
@@ -172,33 +178,26 @@ void main() {
     float edge = 1.0 - facing;
     float rim = mix(edge * sqrt(edge) * 0.6 + 0.15, facing * facing, uSoft);
     float rise = clamp(0.75 - vLocalY, 0.0, 1.0);
-    // Added to what is already shown; alpha is left alone, so the sky behind stays marked empty.
+    // Added to what is already shown; alpha, the brightness behind, is left alone.
     fragColor = vec4(Finish(uEmission * rim * rise * (1.0 - FogAmount(dist)) * uPulse), 0.0);
 }
 )";
 
-// The shown picture: the fog where nothing was drawn (alpha 0), smoothed edges, the darkened
-// corners of a frightened eye.
+// The shown picture: smoothed edges, the darkened corners of a frightened eye. Where nothing was
+// drawn the picture holds the sky (the fog at its thickest); alpha holds each pixel's brightness.
 const char* const kPostBody = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one pixel of the scene picture
-uniform vec3 uSky;  // the fog at its thickest, finished, as the sky shows it
 uniform float uBrightnessExponent;  // the player's brightness: below 1 lifts the dark parts
 out vec4 fragColor;
 
-// A pixel of the picture, the sky where nothing was drawn: the smoothing blends what is shown.
-vec3 At(vec2 uv) {
-    vec4 s = texture(uScene, uv);
-    return s.rgb + (1.0 - s.a) * uSky;
-}
-// The same for a whole pixel `d` away, read without filtering: the edge smoothing runs only where
+vec3 At(vec2 uv) { return texture(uScene, uv).rgb; }
+// The brightness a whole pixel `d` away, read without filtering: the edge smoothing runs only where
 // the picture is the window's size, and a plain read costs a software renderer far less.
-vec3 Near(ivec2 d) {
-    vec4 s = texelFetch(uScene, clamp(ivec2(gl_FragCoord.xy) + d, ivec2(0), textureSize(uScene, 0) - 1), 0);
-    return s.rgb + (1.0 - s.a) * uSky;
+float LumaNear(ivec2 d) {
+    return texelFetch(uScene, clamp(ivec2(gl_FragCoord.xy) + d, ivec2(0), textureSize(uScene, 0) - 1), 0).a;
 }
-float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
 #ifdef SMOOTH_EDGES
@@ -207,8 +206,8 @@ void main() {
     // everywhere: it takes the two nearest reads along the edge only.
     // Where the corners barely differ the two reads fall on the pixel itself, so it needs no read
     // of its own: six a pixel.
-    float lNW = Luma(Near(ivec2(-1, 1))), lNE = Luma(Near(ivec2(1, 1)));
-    float lSW = Luma(Near(ivec2(-1, -1))), lSE = Luma(Near(ivec2(1, -1)));
+    float lNW = LumaNear(ivec2(-1, 1)), lNE = LumaNear(ivec2(1, 1));
+    float lSW = LumaNear(ivec2(-1, -1)), lSE = LumaNear(ivec2(1, -1));
     float lMin = min(min(lNW, lNE), min(lSW, lSE));
     float lMax = max(max(lNW, lNE), max(lSW, lSE));
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
@@ -315,8 +314,8 @@ std::string SurfaceVertex(bool batched, int shadows) {
 
 std::string LitFragment(int lights, int shadows, int relief, int highlights) {
     return std::string(kVersion) + "#define LIGHTS " + std::to_string(lights) + "\n#define SHADOWS " + std::to_string(shadows) +
-           "\n#define RELIEF " + std::to_string(relief) + "\n#define HIGHLIGHTS " + std::to_string(highlights) + "\n" + kFinish + kFog +
-           kLitBody;
+           "\n#define RELIEF " + std::to_string(relief) + "\n#define HIGHLIGHTS " + std::to_string(highlights) + "\n" + kFinish + kLuma +
+           kFog + kLitBody;
 }
 
 std::string GlowFragment() { return std::string(kVersion) + kFinish + kFog + kGlowBody; }
