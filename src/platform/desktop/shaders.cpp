@@ -178,8 +178,10 @@ void main() {
     float edge = 1.0 - facing;
     float rim = mix(edge * sqrt(edge) * 0.6 + 0.15, facing * facing, uSoft);
     float rise = clamp(0.75 - vLocalY, 0.0, 1.0);
-    // Added to what is already shown; alpha, the brightness behind, is left alone.
-    fragColor = vec4(Finish(uEmission * rim * rise * (1.0 - FogAmount(dist)) * uPulse), 0.0);
+    // Added to what is already shown, its brightness to the brightness in alpha, so that the edge
+    // smoothing sees a glow's rim.
+    vec3 glow = Finish(uEmission * rim * rise * (1.0 - FogAmount(dist)) * uPulse);
+    fragColor = vec4(glow, Luma(glow));
 }
 )";
 
@@ -195,17 +197,15 @@ out vec4 fragColor;
 vec3 At(vec2 uv) { return texture(uScene, uv).rgb; }
 // The brightness a whole pixel `d` away, read without filtering: the edge smoothing runs only where
 // the picture is the window's size, and a plain read costs a software renderer far less.
-float LumaNear(ivec2 d) {
-    return texelFetch(uScene, clamp(ivec2(gl_FragCoord.xy) + d, ivec2(0), textureSize(uScene, 0) - 1), 0).a;
-}
+vec4 Near(ivec2 d) { return texelFetch(uScene, clamp(ivec2(gl_FragCoord.xy) + d, ivec2(0), textureSize(uScene, 0) - 1), 0); }
+float LumaNear(ivec2 d) { return Near(d).a; }
+vec3 ColourNear(ivec2 d) { return Near(d).rgb; }
 
 void main() {
 #ifdef SMOOTH_EDGES
-    // Where the corners around a pixel differ in brightness, blend along the edge they make. The
-    // software renderer runs both sides of a branch for a block of pixels, so the blend is paid
-    // everywhere: it takes the two nearest reads along the edge only.
-    // Where the corners barely differ the two reads fall on the pixel itself, so it needs no read
-    // of its own: six a pixel.
+    // Where the corners around a pixel differ in brightness, blend it with its two neighbours along
+    // the edge they make. The software renderer runs both sides of a branch for a block of pixels,
+    // so the blend is paid everywhere: three plain reads of colour and four of brightness a pixel.
     float lNW = LumaNear(ivec2(-1, 1)), lNE = LumaNear(ivec2(1, 1));
     float lSW = LumaNear(ivec2(-1, -1)), lSE = LumaNear(ivec2(1, -1));
     float lMin = min(min(lNW, lNE), min(lSW, lSE));
@@ -213,9 +213,15 @@ void main() {
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-6.0), vec2(6.0)) * uTexel * (1.0 / 6.0);
+    dir = clamp(dir * scale, vec2(-6.0), vec2(6.0)) * (1.0 / 6.0);  // in pixels, at most one
     dir *= float(lMax - lMin > max(0.04, lMax * 0.12));
-    vec3 col = 0.5 * (At(vUv - dir) + At(vUv + dir));
+    // The neighbour nearest the direction, and how far towards it the two reads along the edge
+    // would have reached: the same blend as reading between pixels, without filtering.
+    vec2 a = abs(dir);
+    ivec2 step = ivec2(sign(dir) * vec2(greaterThan(a, vec2(0.4142 * max(a.x, a.y)))));
+    float w = max(a.x, a.y) * 0.5;
+    vec3 centre = ColourNear(ivec2(0));
+    vec3 col = mix(centre, 0.5 * (ColourNear(step) + ColourNear(-step)), 2.0 * w);
 #else
     vec3 col = At(vUv);
 #endif
@@ -318,7 +324,7 @@ std::string LitFragment(int lights, int shadows, int relief, int highlights) {
            kFog + kLitBody;
 }
 
-std::string GlowFragment() { return std::string(kVersion) + kFinish + kFog + kGlowBody; }
+std::string GlowFragment() { return std::string(kVersion) + kFinish + kLuma + kFog + kGlowBody; }
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
