@@ -30,8 +30,10 @@ int Uniform(unsigned program, const char* name) { return glGetUniformLocation(pr
 
 // Shapes smaller than this (metres, half their bounds' diagonal) cast no shadow.
 constexpr float kSmallestCaster = 0.035f;
-// Merged groups of at most this many triangles give their depth before the surfaces are shaded.
+// Merged groups of at most this many triangles, reaching within this many metres of the eye, give
+// their depth before the surfaces are shaded: the room's own walls, floor and ceiling hide the most.
 constexpr int kOccluderTriangles = 1000;
+constexpr float kOccluderReach = 4.0f;
 
 // How many shadow maps the lit shader looks up: 0, the torch's, or the torch's and a scene light's.
 int ShadowMaps(const QualityParts& parts) { return parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0; }
@@ -587,10 +589,10 @@ void Renderer::ShadowPass(const QualityParts& parts) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-// The depth of the big plain surfaces (walls, floors, ceilings, the cave's rock: merged groups of
-// few triangles) before any surface is shaded. Nearest first by their bounds is a poor order when
-// the eye stands inside several groups' bounds at once, and a floor shaded before the wall that
-// hides it costs as much as the wall.
+// The depth of the big plain surfaces near the eye (walls, floors, ceilings, the cave's rock: merged
+// groups of few triangles) before any surface is shaded. Nearest first by their bounds is a poor
+// order when the eye stands inside several groups' bounds at once, and a floor shaded before the
+// wall that hides it costs as much as the wall.
 void Renderer::OccluderPass(const glm::mat4& viewProj) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -602,7 +604,7 @@ void Renderer::OccluderPass(const glm::mat4& viewProj) {
     glUseProgram(occluders_);
     glUniformMatrix4fv(Uniform(occluders_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     for (const Solid& s : solids_) {
-        if (s.group < 0 || s.opacity < 1.0f || !InView(viewProj, s.bounds)) continue;
+        if (s.group < 0 || s.opacity < 1.0f || s.nearness > kOccluderReach || !InView(viewProj, s.bounds)) continue;
         const Mesh& m = groupMeshes_[static_cast<size_t>(s.group)];
         if (m.count > 3 * kOccluderTriangles) continue;  // furniture: its depth costs more than it hides
         if (s.cull) glEnable(GL_CULL_FACE);
