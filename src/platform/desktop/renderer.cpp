@@ -389,7 +389,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     // Where nothing is drawn the fog at its thickest shows, its brightness in alpha as every
     // surface leaves its own there.
     const glm::vec3 sky = shaders::FinishedColour(view.fogColor);
-    glClearColor(sky.r, sky.g, sky.b, glm::dot(sky, glm::vec3(0.299f, 0.587f, 0.114f)));
+    glClearColor(sky.r, sky.g, sky.b, shaders::Brightness(sky));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     OccluderPass(viewProj);
     SolidPass(view, viewProj, quality, parts);

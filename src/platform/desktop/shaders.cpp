@@ -21,12 +21,12 @@ vec3 Finish(vec3 c) {
 }
 )";
 
-// How much of a thing at `dist` metres the fog hides: thicker with distance, as night mist is.
-// The brightness of a shown colour, as the edge smoothing compares it.
+// The brightness of a shown colour, as the edge smoothing compares it (Brightness is its copy).
 const char* const kLuma = R"(
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 )";
 
+// How much of a thing at `dist` metres the fog hides: thicker with distance, as night mist is.
 const char* const kFog = R"(
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -219,9 +219,7 @@ void main() {
     // would have reached: the same blend as reading between pixels, without filtering.
     vec2 a = abs(dir);
     ivec2 step = ivec2(sign(dir) * vec2(greaterThan(a, vec2(0.4142 * max(a.x, a.y)))));
-    float w = max(a.x, a.y) * 0.5;
-    vec3 centre = ColourNear(ivec2(0));
-    vec3 col = mix(centre, 0.5 * (ColourNear(step) + ColourNear(-step)), 2.0 * w);
+    vec3 col = mix(ColourNear(ivec2(0)), 0.5 * (ColourNear(step) + ColourNear(-step)), max(a.x, a.y));
 #else
     vec3 col = At(vUv);
 #endif
@@ -358,6 +356,8 @@ void main() {
 std::string PostFragment(bool smoothEdges, bool brightness) {
     return std::string(kVersion) + (smoothEdges ? "#define SMOOTH_EDGES 1\n" : "") + (brightness ? "#define BRIGHTNESS 1\n" : "") + kPostBody;
 }
+
+float Brightness(glm::vec3 shown) { return glm::dot(shown, glm::vec3(0.299f, 0.587f, 0.114f)); }
 
 glm::vec3 FinishedColour(glm::vec3 c) {
     c = glm::max(c, glm::vec3(0.0f));

@@ -22,11 +22,13 @@ extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 // The merged groups' depth before their surfaces (with kDepthFragment).
 extern const char* const kOccluderVertex;
-// The last pass over the whole window: the sky, corners; with `smoothEdges` the post-process edge
+// The last pass over the whole window: the darkened corners; with `smoothEdges` the post-process edge
 // smoothing too, with `brightness` the player's brightness curve (left out at the default).
 extern const char* const kPostVertex;
 std::string PostFragment(bool smoothEdges, bool brightness);
 // The lit shaders' tone curve and gamma, for a colour finished once on the CPU (the sky's).
 glm::vec3 FinishedColour(glm::vec3 c);
+// The brightness the edge smoothing compares, as the shaders' Luma works it out.
+float Brightness(glm::vec3 shown);
 
 }  // namespace desktop::shaders

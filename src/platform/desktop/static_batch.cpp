@@ -2,7 +2,9 @@
 #include "desktop/static_batch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "desktop/props.h"
 
@@ -58,30 +60,27 @@ const MeshData& StaticBatch::MeshOf(const DrawItem& item) {
 }
 
 void StaticBatch::FindTwins() {
-    // Ordered by what a shape shows (its mesh, surface and place), not by whose it is.
-    const auto before = [this](uint32_t x, uint32_t y) {
-        const Seen& a = now_[x];
-        const Seen& b = now_[y];
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.propPart != b.propPart) return a.propPart < b.propPart;
-        if (a.material != b.material) return a.material < b.material;
-        for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r)
-                if (a.model[c][r] != b.model[c][r]) return a.model[c][r] < b.model[c][r];
-        for (int k = 0; k < 3; ++k)
-            if (a.emission[k] != b.emission[k]) return a.emission[k] < b.emission[k];
-        return x < y;  // the first of twins keeps its place
+    // Ordered by what a shape shows (its mesh, surface and place), not by whose it is. Numbers are
+    // compared by their bits: an order even over a broken scale, and twins only when truly alike.
+    const auto bits = [](const Seen& s, int k) {
+        return std::bit_cast<uint32_t>(k < 16 ? s.model[k / 4][k % 4] : s.emission[k - 16]);
+    };
+    const auto order = [&](const Seen& a, const Seen& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh ? -1 : 1;
+        if (a.propPart != b.propPart) return a.propPart < b.propPart ? -1 : 1;
+        if (a.material != b.material) return a.material < b.material ? -1 : 1;
+        for (int k = 0; k < 19; ++k)
+            if (bits(a, k) != bits(b, k)) return bits(a, k) < bits(b, k) ? -1 : 1;
+        return 0;
     };
     byShape_.resize(now_.size());
     for (uint32_t k = 0; k < byShape_.size(); ++k) byShape_[k] = k;
-    std::sort(byShape_.begin(), byShape_.end(), before);
+    std::sort(byShape_.begin(), byShape_.end(), [&](uint32_t x, uint32_t y) {
+        const int o = order(now_[x], now_[y]);
+        return o != 0 ? o < 0 : x < y;  // the first of twins keeps its place
+    });
     twin_.assign(now_.size(), 0);
-    for (size_t k = 1; k < byShape_.size(); ++k) {
-        const Seen& a = now_[byShape_[k - 1]];
-        const Seen& b = now_[byShape_[k]];
-        twin_[byShape_[k]] = a.mesh == b.mesh && a.propPart == b.propPart && a.material == b.material && a.model == b.model &&
-                             a.emission == b.emission;
-    }
+    for (size_t k = 1; k < byShape_.size(); ++k) twin_[byShape_[k]] = order(now_[byShape_[k - 1]], now_[byShape_[k]]) == 0;
 }
 
 void StaticBatch::Build(const std::vector<DrawItem>& items) {
