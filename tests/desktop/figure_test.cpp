@@ -210,6 +210,12 @@ TEST(FrameView, AFigureMovedBetweenFramesWalksAndAHitShakesTheView) {
     EXPECT_GT(glm::length(GatherFrame(w, o).camera.position - eye), 0.005f);
     o.seconds += kHitShakeSeconds + 0.01f;
     EXPECT_EQ(GatherFrame(w, o).camera.position, eye);  // over, though the flash is still up
+
+    ASSERT_EQ(memory.figures.size(), 1u);
+    f->SetOn(false);  // out of sight for longer than the memory keeps it
+    o.seconds += 2.5f;
+    GatherFrame(w, o);
+    EXPECT_TRUE(memory.figures.empty());
 }
 
 }  // namespace

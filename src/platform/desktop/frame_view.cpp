@@ -63,8 +63,11 @@ FigureMotion MotionOf(engine::GameObject& o, const ViewOptions& options) {
     }
     if (!options.memory) return m;
     const glm::vec3 at = o.Position();
-    auto [it, added] = options.memory->figures.try_emplace(&o);
-    ViewMemory::Seen& seen = it->second;
+    std::vector<ViewMemory::Seen>& figures = options.memory->figures;
+    auto it = std::find_if(figures.begin(), figures.end(), [&](const ViewMemory::Seen& s) { return s.figure == &o; });
+    const bool added = it == figures.end();
+    if (added) it = figures.insert(figures.end(), ViewMemory::Seen{.figure = &o});
+    ViewMemory::Seen& seen = *it;
     const float dt = options.seconds - seen.seconds;
     if (!added && dt > 0 && dt < 0.5f) {
         const float moved = glm::length(glm::vec2(at.x - seen.position.x, at.z - seen.position.z));
@@ -254,8 +257,7 @@ void Remember(ViewMemory& memory, bool hurt, float seconds) {
     if (hurt && !memory.hurt) memory.hurtSince = seconds;
     memory.hurt = hurt;
     memory.lastSeconds = seconds;
-    for (auto it = memory.figures.begin(); it != memory.figures.end();)
-        it = it->second.seconds < seconds - 2.0f ? memory.figures.erase(it) : std::next(it);
+    std::erase_if(memory.figures, [&](const ViewMemory::Seen& s) { return s.seconds < seconds - 2.0f; });
 }
 
 void ShakeWhenHurt(CameraPose& cam, const ViewMemory& memory, float seconds) {

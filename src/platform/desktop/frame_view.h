@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -93,10 +92,14 @@ struct FrameView {
 // walk) and when the last hit came (for the shake). Owned by whoever draws frames.
 struct ViewMemory {
     struct Seen {
+        const void* figure = nullptr;
         glm::vec3 position{0.0f};
         float speed = 0, stride = 0, seconds = 0;
     };
-    std::unordered_map<const void*, Seen> figures;
+    // The figures seen in the last two seconds, found by walking a short list whose room is kept: a
+    // bat flying into view costs the heap nothing.
+    std::vector<Seen> figures;
+    ViewMemory() { figures.reserve(64); }
     bool hurt = false;        // the damage image was up last frame
     float hurtSince = -100;   // when it came up
     float walkSeconds = 0;    // the walking clock of the torch's bob
