@@ -29,7 +29,13 @@ void WalkingSoundController::OnCreate() { instance = engine::Ref<WalkingSoundCon
 
 void WalkingSoundController::OnFirstFrame() {
     ownClips_.clear();
-    for (auto& s : walkingSounds) ownClips_.push_back(s ? s->clip : std::string());
+    for (size_t i = 0; i < walkingSounds.size(); ++i) {
+        engine::AudioSource* s = walkingSounds[i].get();
+        ownClips_.push_back(s ? s->clip : std::string());
+        if (!s) continue;
+        s->otherClips.clear();  // each floor's step this source may play, made ready before the first
+        for (std::string_view surface : kSurfaces) s->otherClips.push_back(*SurfaceClip(surface, static_cast<int>(i)));
+    }
 }
 
 std::string_view WalkingSoundController::SurfaceOf(std::string_view m) {

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -37,6 +38,8 @@ public:
     float maxDistance = 40.0f;  // no quieter beyond
     bool reverb = false;        // the place's reverb colours it (sounds in the world, not music)
     glm::vec3 position{0.0f};   // where it sounds from, kept up by the source every frame
+    // Clips a script may give it later (a step of each kind of floor), made ready with its own.
+    std::vector<std::string> otherClips;
 
     // State, read by the desktop and the console.
     bool playing = false;

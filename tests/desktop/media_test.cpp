@@ -8,10 +8,15 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "desktop/clip_maker.h"
 #include "desktop/png.h"
+#include "desktop/sound_scene.h"
 #include "desktop/sprites.h"
 #include "desktop/synth.h"
 #include "gameplay/walking_sound_controller.h"
+#include "audio_source.h"
+#include "game_object.h"
+#include "world.h"
 
 namespace {
 
@@ -151,6 +156,51 @@ TEST(Synth, AnUnknownNameStillSoundsButIsNotKnown) {
     EXPECT_FALSE(KnownClip("step_lava1"));
     EXPECT_FALSE(KnownClip("step_wood5"));
     EXPECT_GT(Peak(SynthesizeClip("trombone", 1.0f)), 20000);
+}
+
+// A scene's clips are every source's, on or off, and every place's bed, each once.
+TEST(Synth, AScenesClipsAreItsSourcesAndPlacesEachOnce) {
+    engine::World w;
+    ASSERT_TRUE(w.LoadSceneFromText("Sounds", R"({"objects": [
+        {"name": "Door", "components": [{"type": "AudioSource", "clip": "door_open", "clipLength": 2}]},
+        {"name": "Later", "active": false, "components": [{"type": "AudioSource", "clip": "laugh", "clipLength": 1}]},
+        {"name": "Again", "components": [{"type": "AudioSource", "clip": "door_open", "clipLength": 2}]},
+        {"name": "Silent", "components": [{"type": "AudioSource"}]},
+        {"name": "Cave", "components": [{"type": "SoundSpace", "reverb": "cave", "ambient": "cave"}]}]})"));
+    w.FindByName("Later")->Find<engine::AudioSource>()->otherClips = {"laugh2", "laugh"};  // as a script gives them
+    using Clip = std::pair<std::string, float>;
+    EXPECT_EQ(ClipsOf(w, 12.0f), (std::vector<Clip>{{"door_open", 2.0f}, {"laugh", 1.0f}, {"laugh2", 1.0f}, {"ambient_cave", 12.0f}}));
+}
+
+// The maker hands over, in order, the same clips the synthesiser makes; a clip wanted at once is
+// waited for; what is dropped is never handed over.
+TEST(Synth, TheClipMakerHandsOverWhatItWasAskedForInOrder) {
+    unsigned slots[4] = {};
+    std::vector<std::pair<std::string, std::vector<int16_t>>> got;
+    const ClipMaker::Receive receive = [&](const ClipMaker::Order& o, SynthClip&& c) {
+        *o.into = static_cast<unsigned>(got.size() + 1);
+        got.emplace_back(o.clip, std::move(c.samples));
+    };
+    ClipMaker maker;
+    maker.Ask({"music", 30, &slots[0]});
+    maker.Ask({"click", 1, &slots[1]});
+    maker.Ask({"chime", 20, &slots[2]});
+    EXPECT_FALSE(maker.Await("chime", 10, receive));  // another length was asked for
+    ASSERT_TRUE(maker.Await("chime", 20, receive));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].first, "music");
+    EXPECT_EQ(got[1].first, "click");
+    EXPECT_EQ(got[1].second, SynthesizeClip("click", 0.1f).samples);
+    EXPECT_EQ(got[2].second, SynthesizeClip("chime", 2.0f).samples);
+    EXPECT_EQ((std::vector<unsigned>(slots, slots + 3)), (std::vector<unsigned>{1, 2, 3}));
+    EXPECT_FALSE(maker.Await("chime", 20, receive));  // handed over already
+
+    maker.Ask({"music", 300, &slots[3]});
+    maker.Drop();
+    EXPECT_FALSE(maker.Await("music", 300, receive));
+    maker.Collect(receive);
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_EQ(slots[3], 0u);
 }
 
 TEST(Sprites, WordsOfTheNameChooseBackingAndSymbol) {

@@ -26,6 +26,7 @@ struct AudioOutput::Voice {
     int playCount = -1;
     std::string clip;
     float length = -1;
+    size_t othersAsked = 0;  // the source's other clips asked for
     enum class State { Idle, Playing, Held } state = State::Idle;  // Held: waiting to be heard
     bool seen = false;
     int send = -1;  // the effect slot its reverb send feeds (0: none); -1 not set yet
@@ -62,7 +63,8 @@ F Entry(const char* name) {
 
 }  // namespace
 
-AudioOutput::AudioOutput() = default;
+AudioOutput::AudioOutput()
+    : upload_([this](const ClipMaker::Order& o, SynthClip&& made) { Upload(o.clip, std::move(made), *o.into); }) {}
 AudioOutput::~AudioOutput() { Close(); }
 
 bool AudioOutput::Open() {
@@ -191,7 +193,9 @@ void AudioOutput::Close() {
         fx->deleteEffects(1, &fx->effect);
         effects_.reset();
     }
-    for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b);
+    maker_.Drop();  // what is still being made is not wanted
+    for (auto& [key, b] : buffers_)
+        if (b) alDeleteBuffers(1, &b);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
@@ -199,19 +203,41 @@ void AudioOutput::Close() {
     context_ = device_ = nullptr;
 }
 
+namespace {
+
+int Tenths(float seconds) { return std::clamp(static_cast<int>(std::lround(seconds * 10)), 1, static_cast<int>(kMaxClipSeconds * 10)); }
+
+}  // namespace
+
+// A new scene's clips are asked for as it loads, so that the frames that first play them find them
+// made (the frame that loads Gameplay would otherwise pay about 150 ms).
+void AudioOutput::OrderClips(engine::World& world) {
+    clipsOrderedFor_ = world.sceneLoads();
+    for (const auto& [clip, seconds] : ClipsOf(world, kAmbientSeconds)) Ask(clip, seconds);
+}
+
+void AudioOutput::Ask(const std::string& clip, float seconds) {
+    const int tenths = Tenths(seconds);
+    if (auto [it, added] = buffers_.try_emplace(std::make_pair(clip, tenths), 0u); added) maker_.Ask({clip, tenths, &it->second});
+}
+
 unsigned AudioOutput::BufferFor(const std::string& clip, float length) {
-    const int tenths = std::clamp(static_cast<int>(std::lround(length * 10)), 1, static_cast<int>(kMaxClipSeconds * 10));
-    const auto key = std::make_pair(clip, tenths);
-    if (auto it = buffers_.find(key); it != buffers_.end()) return it->second;
+    const int tenths = Tenths(length);
+    unsigned& buffer = buffers_.try_emplace(std::make_pair(clip, tenths), 0u).first->second;
+    if (!buffer) maker_.Await(clip, tenths, upload_);  // still being made, and wanted now
+    if (!buffer) Upload(clip, SynthesizeClip(clip, static_cast<float>(tenths) / 10.0f), buffer);  // not in the scene: made here
+    return buffer;
+}
+
+void AudioOutput::Upload(const std::string& clip, SynthClip&& made, unsigned& into) {
     static std::unordered_set<std::string> warned;
     if (!KnownClip(clip) && warned.insert(clip).second)
         engine::DefaultLog().Error("desktop: no sound is made for clip \"" + clip + "\", a soft swell plays instead");
-    SynthClip s = SynthesizeClip(clip, tenths / 10.0f);
     ALuint b = 0;
     alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_MONO16, s.samples.data(), static_cast<ALsizei>(s.samples.size() * sizeof(int16_t)), s.sampleRate);
-    buffers_[key] = b;
-    return b;
+    alBufferData(b, AL_FORMAT_MONO16, made.samples.data(), static_cast<ALsizei>(made.samples.size() * sizeof(int16_t)), made.sampleRate);
+    into = b;
+    made = {};  // the driver keeps its own copy
 }
 
 void AudioOutput::SetSuspended(bool suspended) {
@@ -244,6 +270,8 @@ void AudioOutput::SyncPlace(engine::World& world) {
 
 void AudioOutput::Sync(engine::World& world) {
     if (!context_) return;
+    if (world.sceneLoads() != clipsOrderedFor_) OrderClips(world);
+    else maker_.Collect(upload_);
     SyncPlace(world);
     for (auto& [key, v] : voices_) v->seen = false;
 
@@ -265,6 +293,8 @@ void AudioOutput::Sync(engine::World& world) {
             }
             Voice& v = *slot;
             v.seen = true;
+            // Clips a script gives the source later, known since the scene loaded.
+            for (; v.othersAsked < s->otherClips.size(); ++v.othersAsked) Ask(s->otherClips[v.othersAsked], s->clipLength);
 
             if (s->playCount != v.playCount) {  // Play() since the last frame: from the start
                 alSourceStop(v.al);

@@ -5,12 +5,14 @@
 // (a SoundSpace) sets the effects extension's reverb and plays its ambient bed. Without an audio
 // device the game plays on silently after one log line; without the extension, dry.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "audio_source.h"
+#include "desktop/clip_maker.h"
 
 namespace engine {
 class World;
@@ -38,6 +40,9 @@ private:
     struct Voice;
     struct Effects;
     unsigned BufferFor(const std::string& clip, float length);
+    void Upload(const std::string& clip, SynthClip&& made, unsigned& into);
+    void OrderClips(engine::World& world);
+    void Ask(const std::string& clip, float seconds);
     void Close();
     void OpenEffects();
     void SetReverb(const std::string& name);
@@ -52,6 +57,10 @@ private:
     std::unique_ptr<Effects> effects_;  // null: no reverb
     unsigned bed_ = 0;                  // the ambient bed's OpenAL source
     std::string bedClip_;
+    // A scene's clips, made while it loads; a buffer of 0 is still being made.
+    ClipMaker maker_;
+    ClipMaker::Receive upload_;
+    uint64_t clipsOrderedFor_ = UINT64_MAX;  // the scene load whose clips are ordered
 };
 
 }  // namespace desktop

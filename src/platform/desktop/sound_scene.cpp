@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio_source.h"
 #include "cutscene_player.h"
 #include "game_object.h"
 #include "render_parts.h"
@@ -43,6 +44,14 @@ ListenerPose ListenerOf(engine::World& world) {
     return pose;
 }
 
+namespace {
+
+std::string AmbientClip(const engine::SoundSpace& space) {
+    return !space.ambient.empty() && engine::SoundSpace::KnownAmbient(space.ambient) ? "ambient_" + space.ambient : std::string();
+}
+
+}  // namespace
+
 HeardPlace PlaceOf(engine::World& world) {
     HeardPlace place;
     for (const auto& holder : world.objects()) {
@@ -51,13 +60,32 @@ HeardPlace PlaceOf(engine::World& world) {
         auto* space = o.Find<engine::SoundSpace>();
         if (!space) continue;
         place.reverb = engine::SoundSpace::KnownReverb(space->reverb) ? space->reverb : "room";
-        if (!space->ambient.empty() && engine::SoundSpace::KnownAmbient(space->ambient)) {
-            place.ambientClip = "ambient_" + space->ambient;
+        if (std::string clip = AmbientClip(*space); !clip.empty()) {
+            place.ambientClip = std::move(clip);
             place.ambientGain = std::clamp(static_cast<float>(space->ambientVolume) * static_cast<float>(space->volume), 0.0f, 1.0f);
         }
         break;
     }
     return place;
+}
+
+std::vector<std::pair<std::string, float>> ClipsOf(engine::World& world, float ambientSeconds) {
+    std::vector<std::pair<std::string, float>> clips;
+    auto add = [&](std::string clip, float seconds) {
+        if (!clip.empty() && std::find(clips.begin(), clips.end(), std::pair{clip, seconds}) == clips.end())
+            clips.emplace_back(std::move(clip), seconds);
+    };
+    for (const auto& holder : world.objects()) {
+        engine::GameObject& o = *holder;
+        if (o.destroyed()) continue;
+        for (const auto& c : o.components())
+            if (const auto* source = dynamic_cast<const engine::AudioSource*>(c.get())) {
+                add(source->clip, source->clipLength);
+                for (const std::string& other : source->otherClips) add(other, source->clipLength);
+            }
+        if (const auto* space = o.Find<engine::SoundSpace>()) add(AmbientClip(*space), ambientSeconds);
+    }
+    return clips;
 }
 
 }  // namespace desktop

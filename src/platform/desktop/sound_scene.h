@@ -3,6 +3,8 @@
 // heard (the first active SoundSpace: its reverb and ambient bed). AudioOutput hands this to OpenAL, so these choices are tested without a device.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -26,5 +28,8 @@ struct HeardPlace {
 
 ListenerPose ListenerOf(engine::World& world);
 HeardPlace PlaceOf(engine::World& world);
+// Every clip the scene's sources (on or off) and places can play, with the length each is made for,
+// so that they are made while the scene loads rather than in the frame that first plays them.
+std::vector<std::pair<std::string, float>> ClipsOf(engine::World& world, float ambientSeconds);
 
 }  // namespace desktop
