@@ -40,7 +40,14 @@ constexpr std::string_view kFileName = "settings.dat";
 constexpr std::string_view kMagic = "gloomhold-settings ";
 constexpr unsigned kFormatVersion = 1;
 
-using Snapshot = std::vector<std::pair<std::string, SettingsStore::Stored>>;
+// What one save writes: the first `count` entries. Those after it keep their strings' room for
+// keys still to come, so that the frame thread's copy allocates nothing.
+struct Snapshot {
+    std::vector<std::pair<std::string, SettingsStore::Stored>> entries;
+    size_t count = 0;
+};
+// The room the writer starts with: the game keeps a few dozen keys, most of them short.
+constexpr size_t kRoomForKeys = 64, kRoomPerKey = 40;
 
 // The checksum of the format: CRC-32 as zlib computes it (the same polynomial and bit order the
 // format has always used, so files written before keep loading).
@@ -95,10 +102,11 @@ bool ParseWhole(std::string_view s, T& v) {
 
 // Sorted by key through a list of its entries: the snapshot keeps its order, so the next one
 // copied into it finds each key's string where it was.
-std::string Encode(const Snapshot& entries) {
-    std::vector<const Snapshot::value_type*> sorted;
-    sorted.reserve(entries.size());
-    for (const auto& e : entries) sorted.push_back(&e);
+std::string Encode(const Snapshot& snapshot) {
+    using Entry = decltype(snapshot.entries)::value_type;
+    std::vector<const Entry*> sorted;
+    sorted.reserve(snapshot.count);
+    for (size_t i = 0; i < snapshot.count; ++i) sorted.push_back(&snapshot.entries[i]);
     std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     std::string body;
     for (const auto* entry : sorted) {
@@ -329,6 +337,8 @@ struct SettingsStore::Writer {
           hook_(std::move(hook)),
           stopAt_(StopStepForTests()),
           failureReported_(failureReported) {
+        spare_.entries.resize(kRoomForKeys);
+        for (auto& entry : spare_.entries) entry.first.reserve(kRoomPerKey);
         thread_ = std::thread([this] { Run(); });
     }
 
@@ -388,7 +398,7 @@ private:
             lock.unlock();
             Report(Save(snapshot, hook));
             lock.lock();
-            if (snapshot.capacity() > spare_.capacity()) spare_ = std::move(snapshot);
+            if (snapshot.entries.size() >= spare_.entries.size()) spare_ = std::move(snapshot);
             busy_ = false;
             idle_.notify_all();
         }
@@ -701,15 +711,17 @@ void SettingsStore::Flush() {
 void SettingsStore::QueueSave() {
     if (!writer_) return;  // not open yet: the change stays unsaved
     Snapshot snapshot = writer_->TakeSpare();
-    snapshot.resize(values_.size());
+    if (snapshot.entries.size() < values_.size()) snapshot.entries.resize(values_.size());
+    snapshot.count = values_.size();
     size_t i = 0;
     for (const auto& [key, value] : values_) {
-        snapshot[i].first.assign(key);
+        auto& [toKey, toValue] = snapshot.entries[i];
+        toKey.assign(key);
         // The same kind as before keeps a string's room; another kind is made anew.
-        if (const auto* text = std::get_if<std::string>(&value); text && snapshot[i].second.index() == value.index())
-            std::get<std::string>(snapshot[i].second).assign(*text);
+        if (const auto* text = std::get_if<std::string>(&value); text && toValue.index() == value.index())
+            std::get<std::string>(toValue).assign(*text);
         else
-            snapshot[i].second = value;
+            toValue = value;
         ++i;
     }
     writer_->Submit(std::move(snapshot));

@@ -191,6 +191,25 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopenExactly) {
     EXPECT_EQ(r.store.Keys().size(), ints.size() + floats.size() + strings.size() + 1);
 }
 
+// Saves of a few keys, then of more keys than the writer starts with room for: each file holds
+// exactly the keys set so far.
+TEST_F(SettingsStoreTest, SavesOfAGrowingSetOfKeysHoldEveryKeyOnce) {
+    for (const int keys : {3, 10, 150}) {
+        {
+            SettingsStore s(log);
+            s.Open(dir.path);
+            for (int i = 0; i < keys; ++i) {
+                s.SetInt("a key long enough to need its own room " + std::to_string(i), i);
+                if (i == keys / 2) s.Flush();  // a save, then one into the room it leaves
+            }
+            s.Flush();
+        }
+        Reopened r(dir.path);
+        ASSERT_EQ(r.store.Keys().size(), static_cast<size_t>(keys));
+        EXPECT_EQ(r.store.GetInt("a key long enough to need its own room " + std::to_string(keys - 1), -1), keys - 1);
+    }
+}
+
 TEST_F(SettingsStoreTest, HandWrittenFileInTheDocumentedFormatLoads) {
     WriteAll(
         dir.path / "settings.dat",
