@@ -1,25 +1,38 @@
 // Kept instances by type, for lookups by type name.
 #include "instance.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 namespace {
-std::unordered_map<const TypeInfo*, ComponentRef>& Table() {
-    static std::unordered_map<const TypeInfo*, ComponentRef> table;
+using Kept = std::pair<const TypeInfo*, ComponentRef>;
+// A short list with room for every kind the game has: the first controller of a kind found in
+// play (a bat's first bite finding the level's) costs that frame no allocation.
+std::vector<Kept>& Table() {
+    static std::vector<Kept> table = [] {
+        std::vector<Kept> t;
+        t.reserve(256);
+        return t;
+    }();
     return table;
 }
 }  // namespace
 
 ComponentRef KeptInstance(const TypeInfo* type) {
-    auto it = Table().find(type);
-    return it == Table().end() ? ComponentRef() : it->second;
+    const auto& table = Table();
+    auto it = std::find_if(table.begin(), table.end(), [&](const Kept& k) { return k.first == type; });
+    return it == table.end() ? ComponentRef() : it->second;
 }
 
 void SetKeptInstance(const TypeInfo* type, Component* c) {
     if (!type) return;
-    Table()[type] = ComponentRef(c);
+    auto& table = Table();
+    auto it = std::find_if(table.begin(), table.end(), [&](const Kept& k) { return k.first == type; });
+    if (it != table.end()) it->second = ComponentRef(c);
+    else table.emplace_back(type, ComponentRef(c));
 }
 
 }  // namespace engine

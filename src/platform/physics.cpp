@@ -171,6 +171,13 @@ void Physics::Add(Collider* c) {
 
 void Physics::Remove(Collider* c) { std::erase(colliders_, c); }
 
+void Physics::Reserve(size_t more) {
+    const size_t room = colliders_.size() + more;
+    colliders_.reserve(room);
+    scratchColliders_.reserve(room);
+    solids_.reserve(room);
+}
+
 void Physics::Clear() {
     colliders_.clear();
     contacts_.clear();

@@ -106,6 +106,9 @@ class Physics {
 public:
     void Add(Collider* c);
     void Remove(Collider* c);
+    // Room for this many more colliders (a scene's, on or off), so that one switched on in play
+    // costs that frame no allocation.
+    void Reserve(size_t more);
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       unsigned layerMask = kDefaultRaycastMask) const;
     // Solid boxes the character collides with (active, not triggers), in a list kept until the

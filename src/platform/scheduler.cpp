@@ -50,6 +50,16 @@ struct PoolReturn {
 }
 
 std::size_t FrameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+
+// A few frames of every size before the first sequence, so that the first of a kind started in
+// play (a level's countdown) takes one from the lists rather than from the heap: about 35 KB.
+constexpr int kFramesWarmedPerClass = 4;
+void WarmFramePool() {
+    thread_local bool warmed = false;
+    if (std::exchange(warmed, true)) return;
+    for (std::size_t c = 1; c <= kPooledClasses; ++c)
+        for (int k = 0; k < kFramesWarmedPerClass; ++k) Sequence::promise_type::operator delete(::operator new(c * kFrameClass), c * kFrameClass);
+}
 }  // namespace
 
 void* Sequence::promise_type::operator new(std::size_t size) {
@@ -89,7 +99,15 @@ std::vector<Scheduler*>& LiveSchedulers() {
 uint64_t g_nextSerial = 1;
 }  // namespace
 
-Scheduler::Scheduler() : serial_(g_nextSerial++) { LiveSchedulers().push_back(this); }
+Scheduler::Scheduler() : serial_(g_nextSerial++) {
+    LiveSchedulers().push_back(this);
+    WarmFramePool();
+    // Room for more sequences and calls than a level runs at once: one started in play (a failed
+    // level's panel) costs its frame no allocation.
+    entries_.reserve(64);
+    incoming_.reserve(64);
+    calls_.reserve(32);
+}
 
 Scheduler::~Scheduler() {
     Clear();
@@ -119,6 +137,9 @@ void Scheduler::Clear() {
         for (auto* list : {&entries, &incoming})
             for (auto& e : *list)
                 if (e.h) e.h.destroy();
+        // The lists' room comes back for the next scene's sequences, unless a destructor added more.
+        if (entries_.empty()) entries.clear(), entries_.swap(entries);
+        if (incoming_.empty()) incoming.clear(), incoming_.swap(incoming);
     }
     calls_.clear();
     deadEntries_ = 0;

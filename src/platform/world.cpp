@@ -246,33 +246,37 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 void World::Destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
-    std::vector<GameObject*> stack{object};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (o->destroyed_) continue;
-        o->destroyed_ = true;
-        pendingDestroy_.push_back(o);
-        for (auto* c : o->children_) stack.push_back(c);
-    }
+    // The object, then its descendants level by level, walked in the list itself (which keeps its
+    // room from one destruction to the next).
+    size_t at = pendingDestroy_.size();
+    object->destroyed_ = true;
+    pendingDestroy_.push_back(object);
+    for (; at < pendingDestroy_.size(); ++at)
+        for (GameObject* c : pendingDestroy_[at]->children_)
+            if (!c->destroyed_) {
+                c->destroyed_ = true;
+                pendingDestroy_.push_back(c);
+            }
 }
 
 void World::FreeDestroyed() {
-    if (pendingDestroy_.empty()) return;
-    auto pending = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    scheduler_->StopOwned([](const Component& c) { return c.object().destroyed(); });
-    ForEachComponent(pending, [](Component& c) {
-        if (c.created_) c.OnDestroyed();
-    });
-    for (GameObject* o : pending) {
-        if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
-        Unlist(*o);
-        o->live_ = false;
+    // Objects destroyed by OnDestroyed hooks go in the next round. The two lists trade their room.
+    if (!freeing_.empty()) return;  // called from a hook of this: the loop below goes on
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*>& pending = freeing_;
+        pending.swap(pendingDestroy_);
+        scheduler_->StopOwned([](const Component& c) { return c.object().destroyed(); });
+        ForEachComponent(pending, [](Component& c) {
+            if (c.created_) c.OnDestroyed();
+        });
+        for (GameObject* o : pending) {
+            if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+            Unlist(*o);
+            o->live_ = false;
+        }
+        std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+        pending.clear();
     }
-    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
-    // Objects destroyed by OnDestroyed hooks go in the next round.
-    if (!pendingDestroy_.empty()) FreeDestroyed();
 }
 
 GameObject* World::Clone(const GameObject& original, const glm::vec3& position, const glm::quat& rotation) {
@@ -410,6 +414,10 @@ void World::Commit(SceneBuild&& build, const std::string& name) {
     physicsAccumulator_ = 0;
     const size_t first = objects_.size();
     objects_.reserve(first + build.objects.size());
+    size_t colliders = 0;
+    for (const auto& o : build.objects)
+        for (const auto& c : o->components()) colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
+    physics_->Reserve(colliders);
     for (auto& o : build.objects) Register(o);
     // Creation steps of the new scene's active objects, in file order; an object that a creation
     // step activated has already run its own.

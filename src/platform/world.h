@@ -179,7 +179,7 @@ private:
     void Unlist(GameObject& o);
     template <class Step>
     void ForEachOnComponent(Step&& step, bool joinThisWalk);
-    std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> pendingDestroy_, freeing_;
     PlayerInput input_;
     std::mt19937_64 rng_;
     std::string sceneName_;

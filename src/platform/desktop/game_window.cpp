@@ -89,7 +89,9 @@ bool ParseNumber(const std::string& word, float& out) {
 class Game {
 public:
     Game(engine::World& world, engine::Console& console, const WindowOptions& options)
-        : world_(world), console_(console), options_(options), router_(world, ads_), devices_(router_, bindings_) {}
+        : world_(world), console_(console), options_(options), router_(world, ads_), devices_(router_, bindings_) {
+        prompt_.reserve(256);  // the longest prompt's words and keys, so a new one costs its frame nothing
+    }
     ~Game() { Shutdown(); }
 
     bool Open();
