@@ -39,6 +39,8 @@ public:
     // Shapes whose centres fall within one square of this size (metres) share a group.
     static constexpr float kCellMetres = 8.0f;
 
+    StaticBatch() { restless_.reserve(64); }  // the first thing picked up costs its frame less
+
     // Looks at this frame's items: true when the groups were built anew (and must be uploaded).
     bool Update(const std::vector<DrawItem>& items);
     const std::vector<BatchGroup>& groups() const { return groups_; }
