@@ -194,8 +194,8 @@ void AudioOutput::Close() {
         effects_.reset();
     }
     maker_.Drop();  // what is still being made is not wanted
-    for (auto& [key, b] : buffers_)
-        if (b) alDeleteBuffers(1, &b);
+    for (auto& [key, made] : buffers_)
+        if (made.buffer) alDeleteBuffers(1, &made.buffer);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
@@ -218,12 +218,16 @@ void AudioOutput::OrderClips(engine::World& world) {
 
 void AudioOutput::Ask(const std::string& clip, float seconds) {
     const int tenths = Tenths(seconds);
-    if (auto [it, added] = buffers_.try_emplace(std::make_pair(clip, tenths), 0u); added) maker_.Ask({clip, tenths, &it->second});
+    auto [it, added] = buffers_.try_emplace(std::make_pair(clip, tenths));
+    it->second.wantedIn = clipsOrderedFor_;
+    if (added) maker_.Ask({clip, tenths, &it->second.buffer});
 }
 
 unsigned AudioOutput::BufferFor(const std::string& clip, float length) {
     const int tenths = Tenths(length);
-    unsigned& buffer = buffers_.try_emplace(std::make_pair(clip, tenths), 0u).first->second;
+    Made& made = buffers_.try_emplace(std::make_pair(clip, tenths)).first->second;
+    made.wantedIn = clipsOrderedFor_;
+    unsigned& buffer = made.buffer;
     if (!buffer) maker_.Await(clip, tenths, upload_);  // still being made, and wanted now
     if (!buffer) Upload(clip, SynthesizeClip(clip, static_cast<float>(tenths) / 10.0f), buffer);  // not in the scene: made here
     return buffer;
@@ -270,7 +274,8 @@ void AudioOutput::SyncPlace(engine::World& world) {
 
 void AudioOutput::Sync(engine::World& world) {
     if (!context_) return;
-    if (world.sceneLoads() != clipsOrderedFor_) OrderClips(world);
+    const bool loaded = world.sceneLoads() != clipsOrderedFor_;
+    if (loaded) OrderClips(world);
     else maker_.Collect(upload_);
     SyncPlace(world);
     for (auto& [key, v] : voices_) v->seen = false;
@@ -344,6 +349,22 @@ void AudioOutput::Sync(engine::World& world) {
         alSourceStop(it->second->al);
         alDeleteSources(1, &it->second->al);
         it = voices_.erase(it);
+    }
+    if (loaded) FreeUnwanted();
+}
+
+// The clips of the scene left behind that this one does not play (the menu's music in play) go,
+// once its voices have let go of them.
+void AudioOutput::FreeUnwanted() {
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        Made& made = it->second;
+        if (!made.buffer || made.wantedIn == clipsOrderedFor_) {
+            ++it;
+            continue;
+        }
+        alGetError();
+        alDeleteBuffers(1, &made.buffer);
+        it = alGetError() == AL_NO_ERROR ? buffers_.erase(it) : std::next(it);  // still held: kept
     }
 }
 

@@ -42,6 +42,7 @@ private:
     unsigned BufferFor(const std::string& clip, float length);
     void Upload(const std::string& clip, SynthClip&& made, unsigned& into);
     void OrderClips(engine::World& world);
+    void FreeUnwanted();
     void Ask(const std::string& clip, float seconds);
     void Close();
     void OpenEffects();
@@ -52,7 +53,11 @@ private:
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::unordered_map<const engine::AudioSource*, std::unique_ptr<Voice>> voices_;
-    std::map<std::pair<std::string, int>, unsigned> buffers_;  // clip, length in tenths of a second
+    struct Made {
+        unsigned buffer = 0;    // 0: still being made
+        uint64_t wantedIn = 0;  // the last scene load whose sources play it
+    };
+    std::map<std::pair<std::string, int>, Made> buffers_;  // clip, length in tenths of a second
     bool suspended_ = false;
     std::unique_ptr<Effects> effects_;  // null: no reverb
     unsigned bed_ = 0;                  // the ambient bed's OpenAL source
