@@ -172,28 +172,36 @@ TEST(Synth, AScenesClipsAreItsSourcesAndPlacesEachOnce) {
     EXPECT_EQ(ClipsOf(w, 12.0f), (std::vector<Clip>{{"door_open", 2.0f}, {"laugh", 1.0f}, {"laugh2", 1.0f}, {"ambient_cave", 12.0f}}));
 }
 
-// The maker hands over, in order, the same clips the synthesiser makes; a clip wanted at once is
-// waited for; what is dropped is never handed over.
-TEST(Synth, TheClipMakerHandsOverWhatItWasAskedForInOrder) {
+// The maker hands over the same clips the synthesiser makes; a clip wanted at once is made next
+// and waited for; what is dropped is never handed over.
+TEST(Synth, TheClipMakerHandsOverWhatItWasAskedForWantedFirst) {
     unsigned slots[4] = {};
     std::vector<std::pair<std::string, std::vector<int16_t>>> got;
     const ClipMaker::Receive receive = [&](const ClipMaker::Order& o, SynthClip&& c) {
         *o.into = static_cast<unsigned>(got.size() + 1);
         got.emplace_back(o.clip, std::move(c.samples));
     };
+    const auto at = [&](const std::string& clip) {
+        return static_cast<size_t>(std::find_if(got.begin(), got.end(), [&](const auto& g) { return g.first == clip; }) - got.begin());
+    };
     ClipMaker maker;
-    maker.Ask({"music", 30, &slots[0]});
+    maker.Ask({"music", 300, &slots[0]});
     maker.Ask({"click", 1, &slots[1]});
     maker.Ask({"chime", 20, &slots[2]});
     EXPECT_FALSE(maker.Await("chime", 10, receive));  // another length was asked for
     ASSERT_TRUE(maker.Await("chime", 20, receive));
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].first, "music");
-    EXPECT_EQ(got[1].first, "click");
-    EXPECT_EQ(got[1].second, SynthesizeClip("click", 0.1f).samples);
-    EXPECT_EQ(got[2].second, SynthesizeClip("chime", 2.0f).samples);
-    EXPECT_EQ((std::vector<unsigned>(slots, slots + 3)), (std::vector<unsigned>{1, 2, 3}));
-    EXPECT_FALSE(maker.Await("chime", 20, receive));  // handed over already
+    ASSERT_LT(at("chime"), got.size());
+    EXPECT_GT(at("click"), at("chime"));  // asked for before it, made after it
+    ASSERT_TRUE(maker.Await("click", 1, receive));
+    maker.Collect(receive);
+    if (got.size() < 3) ASSERT_TRUE(maker.Await("music", 300, receive));
+    EXPECT_EQ(got[at("click")].second, SynthesizeClip("click", 0.1f).samples);
+    EXPECT_EQ(got[at("chime")].second, SynthesizeClip("chime", 2.0f).samples);
+    EXPECT_EQ(got[at("music")].second, SynthesizeClip("music", 30.0f).samples);
+    std::vector<unsigned> handed(slots, slots + 3);
+    std::sort(handed.begin(), handed.end());
+    EXPECT_EQ(handed, (std::vector<unsigned>{1, 2, 3}));  // each where it was asked to go
+    EXPECT_FALSE(maker.Await("chime", 20, receive));     // handed over already
 
     maker.Ask({"music", 300, &slots[3]});
     maker.Drop();

@@ -58,6 +58,8 @@ bool ClipMaker::Await(const std::string& clip, int tenths, const Receive& receiv
         auto coming = [&] { return (making_ && is(*making_)) || std::any_of(asked_.begin(), asked_.end(), is); };
         const bool wanted = coming() || std::any_of(made_.begin(), made_.end(), [&](const auto& m) { return is(m.first); });
         if (!wanted) return false;
+        // Wanted now: made next, before the rest of the scene's.
+        if (auto it = std::find_if(asked_.begin(), asked_.end(), is); it != asked_.end()) std::rotate(asked_.begin(), it, it + 1);
         changed_.wait(lock, [&] { return !coming(); });
     }
     Collect(receive);

@@ -30,8 +30,8 @@ public:
     void Ask(Order order);
     // Hands over, in order, the clips made since the last call; never waits.
     void Collect(const Receive& receive);
-    // Waits until the clip is made if it was asked for and not yet handed over, then hands over
-    // what is made; false when there was nothing to wait for.
+    // Waits until the clip is made if it was asked for and not yet handed over (it is made next, if
+    // not yet begun), then hands over what is made; false when there was nothing to wait for.
     bool Await(const std::string& clip, int tenths, const Receive& receive);
     // Forgets what is asked for and not yet made, and what is made and not handed over.
     void Drop();
