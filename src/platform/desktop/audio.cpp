@@ -275,7 +275,10 @@ void AudioOutput::SyncPlace(engine::World& world) {
 void AudioOutput::Sync(engine::World& world) {
     if (!context_) return;
     const bool loaded = world.sceneLoads() != clipsOrderedFor_;
-    if (loaded) OrderClips(world);
+    // Another scene, not the same one again: a level's restart keeps the steps its player has not
+    // yet asked for in the frame that loads it.
+    const bool otherScene = loaded && world.sceneName() != clipsScene_;
+    if (loaded) clipsScene_ = world.sceneName(), OrderClips(world);
     else maker_.Collect(upload_);
     SyncPlace(world);
     for (auto& [key, v] : voices_) v->seen = false;
@@ -350,11 +353,11 @@ void AudioOutput::Sync(engine::World& world) {
         alDeleteSources(1, &it->second->al);
         it = voices_.erase(it);
     }
-    if (loaded) FreeUnwanted();
+    if (otherScene) FreeUnwanted();
 }
 
 // The clips of the scene left behind that this one does not play (the menu's music in play) go,
-// once its voices have let go of them.
+// once its voices have let go of them. What a script gives later is asked for again.
 void AudioOutput::FreeUnwanted() {
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         Made& made = it->second;

@@ -66,6 +66,7 @@ private:
     ClipMaker maker_;
     ClipMaker::Receive upload_;
     uint64_t clipsOrderedFor_ = UINT64_MAX;  // the scene load whose clips are ordered
+    std::string clipsScene_;                 // and its scene's name
 };
 
 }  // namespace desktop
