@@ -278,8 +278,12 @@ void AudioOutput::Sync(engine::World& world) {
     // Another scene, not the same one again: a level's restart keeps the steps its player has not
     // yet asked for in the frame that loads it.
     const bool otherScene = loaded && world.sceneName() != clipsScene_;
-    if (loaded) clipsScene_ = world.sceneName(), OrderClips(world);
-    else maker_.Collect(upload_);
+    if (loaded) {
+        clipsScene_ = world.sceneName();
+        OrderClips(world);
+    } else {
+        maker_.Collect(upload_);
+    }
     SyncPlace(world);
     for (auto& [key, v] : voices_) v->seen = false;
 

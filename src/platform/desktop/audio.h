@@ -62,8 +62,7 @@ private:
     std::unique_ptr<Effects> effects_;  // null: no reverb
     unsigned bed_ = 0;                  // the ambient bed's OpenAL source
     std::string bedClip_;
-    // A scene's clips, made while it loads; a buffer of 0 is still being made.
-    ClipMaker maker_;
+    ClipMaker maker_;  // a scene's clips, made while it loads
     ClipMaker::Receive upload_;
     uint64_t clipsOrderedFor_ = UINT64_MAX;  // the scene load whose clips are ordered
     std::string clipsScene_;                 // and its scene's name
