@@ -34,6 +34,10 @@ constexpr float kSmallestCaster = 0.035f;
 // their depth before the surfaces are shaded: the room's own walls, floor and ceiling hide the most.
 constexpr int kOccluderTriangles = 1000;
 constexpr float kOccluderReach = 4.0f;
+// A software renderer shades none of the draws it is given until they are handed over, and then
+// its threads shade while this one waits. Handed over in parts, the first part is shaded while the
+// next is prepared: on two CPUs a frame then takes about as long as its shading alone.
+constexpr int kSolidsPerHandOver = 8;
 
 // How many shadow maps the lit shader looks up: 0, the torch's, or the torch's and a scene light's.
 int ShadowMaps(const QualityParts& parts) { return parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0; }
@@ -639,8 +643,11 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quali
 
     const int shadowMaps = ShadowMaps(parts);
     bool used[2][kLightsPerDraw + 1] = {};
+    int drawn = 0;
     for (const Solid& s : solids_) {
         if (!InView(viewProj, s.bounds)) continue;  // behind the eye or aside: its light's shadow may still need it
+        if (drawn > 0 && drawn % kSolidsPerHandOver == 0) glFlush();
+        ++drawn;
         if (s.opacity < 1.0f) BeginSeeThrough(s.opacity);  // the last ones, farthest first
         const bool merged = s.group >= 0;
         const LitProgram& p = (merged ? litMerged_ : lit_)[static_cast<int>(quality)][s.lightCount];
