@@ -370,6 +370,7 @@ def gallery_props(p):
 
 
 LEVELS = {f"level-ch{c}-{n:02d}.png": level_check(f"ch{c}-{n:02d}") for c in (1, 2) for n in range(1, 11)}
+QUALITIES = {"quality-low.png": level_check("ch2-10"), "quality-high.png": level_check("ch2-10")}
 
 
 def first_brightness(p):
@@ -397,7 +398,7 @@ CHECKS = {"first-brightness.png": first_brightness, "options.png": options, "opt
           "levels.png": levels, "ad.png": ad, "torch.png": torch,
           "pause.png": pause,
           "cutscene.png": cutscene, "complete.png": complete,
-          **LEVELS, "gallery-materials.png": gallery_materials, "gallery-props.png": gallery_props}
+          **LEVELS, **QUALITIES, "gallery-materials.png": gallery_materials, "gallery-props.png": gallery_props}
 
 
 def loudest(path):

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -35,9 +36,10 @@ constexpr float kSmallestCaster = 0.035f;
 constexpr int kOccluderTriangles = 1000;
 constexpr float kOccluderReach = 4.0f;
 // A software renderer shades none of the draws it is given until they are handed over, and then
-// its threads shade while this one waits. Handed over in parts, the first part is shaded while the
-// next is prepared: on two CPUs a frame then takes about as long as its shading alone.
-constexpr int kSolidsPerHandOver = 8;
+// its threads shade while this one waits. Handed over in parts, one part is shaded while the next
+// is prepared. Each part holds memory of its own while it waits: three parts gain nearly all that
+// eight-solid parts do, for a third of their memory.
+constexpr int kHandOvers = 3;
 
 // How many shadow maps the lit shader looks up: 0, the torch's, or the torch's and a scene light's.
 int ShadowMaps(const QualityParts& parts) { return parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0; }
@@ -118,8 +120,6 @@ bool Renderer::Init(std::string& error) {
     propMeshes_.clear();  // every part of the prop kit once
     for (int id = 0; id < PropPartCount(); ++id) propMeshes_.push_back(Upload(PropPartById(id).mesh));
     engine::startup::Mark("meshes built and uploaded");
-    LoadMaterials();
-    engine::startup::Mark("material textures read and uploaded");
     ready_ = true;
     return true;
 }
@@ -186,17 +186,26 @@ const Renderer::Mesh& Renderer::MeshFor(const DrawItem& item) const {
 // A prop part's mesh is not a unit one: its bounds come through the box around the mesh.
 Bounds Renderer::BoundsFor(const DrawItem& item) const { return BoundsOf(item.model * MeshFor(item).box); }
 
-int Renderer::MaterialLayer(std::string_view material) const {
-    if (material.empty() || !colours_) return -1;
+int Renderer::MaterialLayer(std::string_view material, const QualityParts& parts) const {
+    if (material.empty() || !(parts.packedMaterials ? packed_ : colours_) || (parts.relief && !parts.packedMaterials && !reliefs_)) return -1;
     const int layer = MaterialIndex(material);
     return layer < static_cast<int>(tilePerMetre_.size()) ? layer : -1;
 }
 
-void Renderer::LoadMaterials() {
+bool Renderer::LoadMaterials(const QualityParts& parts) {
+    // Only the pictures this quality samples: the others would hold a third or two thirds of the
+    // materials' memory for nothing. Another quality's are read when it is first drawn.
+    unsigned* wanted[3] = {};  // checked every frame, so not a growing list
+    size_t count = 0;
+    for (unsigned* t : {parts.packedMaterials ? nullptr : &colours_, parts.relief && !parts.packedMaterials ? &reliefs_ : nullptr,
+                        parts.packedMaterials ? &packed_ : nullptr})
+        if (t && !*t) wanted[count++] = t;
+    if (count == 0 || materialsBroken_) return false;
+    const std::span<unsigned*> textures(wanted, count);
+    const bool first = tilePerMetre_.empty();
     // Each material goes to the driver as it is read, its pictures freed once uploaded, so no more
     // than one is held here. The packed pictures are as the build made them: nothing is packed here.
     const int layers = static_cast<int>(kMaterialNames.size());
-    unsigned* const textures[] = {&colours_, &reliefs_, &packed_};
     int layer = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::string error;
@@ -224,17 +233,20 @@ void Renderer::LoadMaterials() {
                 pixels = {};  // the driver keeps its own copy
             }
         }
-        packedMaterials_.push_back(std::move(m.packed));  // its tints and shine
-        tilePerMetre_.push_back(1.0f / m.tileMetres);
+        if (first) {
+            packedMaterials_.push_back(std::move(m.packed));  // its tints and shine
+            tilePerMetre_.push_back(1.0f / m.tileMetres);
+        }
         ++layer;
     });
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    if (!read) {  // a file broken after its first materials leaves none of them
+    if (!read) {  // a file broken after its first materials leaves none of them at this quality
         for (unsigned* texture : textures) glDeleteTextures(1, texture), *texture = 0;
-        packedMaterials_.clear();
-        tilePerMetre_.clear();
+        if (first) packedMaterials_.clear(), tilePerMetre_.clear();
+        materialsBroken_ = true;  // read once: not again every frame
         engine::DefaultLog().Error("desktop: " + error + "; surfaces are drawn in plain colour");
     }
+    return read;
 }
 
 void Renderer::SetMaterial(const LitProgram& p, int layer) const {
@@ -347,7 +359,10 @@ void Renderer::Release() {
         }
     for (unsigned p : {glow_, depthOnly_, occluders_, post_[0][0], post_[0][1], post_[1][0], post_[1][1]}) glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_);
-    for (unsigned* texture : {&colours_, &reliefs_, &packed_}) glDeleteTextures(1, texture);
+    for (unsigned* texture : {&colours_, &reliefs_, &packed_}) glDeleteTextures(1, texture), *texture = 0;
+    packedMaterials_.clear();
+    tilePerMetre_.clear();
+    materialsBroken_ = false;
     Target& t = target_;
     if (t.fbo) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -382,6 +397,7 @@ void Renderer::Draw(const FrameView& view, int width, int height, float seconds,
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 viewProj = ProjectionMatrix(view.camera, aspect) * ViewMatrix(view.camera);
+    if (!warming_) LoadMaterials(parts);  // nothing once this quality's pictures are there
 
     ChooseLights(view);
     if (batch_.Update(view.items)) UploadGroups();
@@ -421,6 +437,8 @@ void Renderer::DrawHidden(const FrameView& view, int width, int height, Quality 
 
 void Renderer::Warm(Quality quality) {
     if (!ready_) return;
+    if (LoadMaterials(PartsOf(quality))) engine::startup::Mark("material textures read and uploaded");
+    warming_ = true;  // the other qualities warm without their pictures, read only if chosen
     // The variants depend on the states and formats, not on the size: a small picture is enough.
     constexpr int kWidth = 128, kHeight = 72;
     FrameView view;
@@ -472,6 +490,7 @@ void Renderer::Warm(Quality quality) {
         }
     }
     brightness_ = brightness;
+    warming_ = false;
 }
 
 // The lights nearest the eye, when a scene has more than the renderer takes.
@@ -643,11 +662,11 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quali
 
     const int shadowMaps = ShadowMaps(parts);
     bool used[2][kLightsPerDraw + 1] = {};
-    int drawn = 0;
-    for (const Solid& s : solids_) {
+    const size_t count = solids_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Solid& s = solids_[i];
+        if (i > 0 && i * kHandOvers / count != (i - 1) * kHandOvers / count) glFlush();
         if (!InView(viewProj, s.bounds)) continue;  // behind the eye or aside: its light's shadow may still need it
-        if (drawn > 0 && drawn % kSolidsPerHandOver == 0) glFlush();
-        ++drawn;
         if (s.opacity < 1.0f) BeginSeeThrough(s.opacity);  // the last ones, farthest first
         const bool merged = s.group >= 0;
         const LitProgram& p = (merged ? litMerged_ : lit_)[static_cast<int>(quality)][s.lightCount];
@@ -684,7 +703,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quali
         }
         if (merged) {
             const BatchGroup& g = batch_.groups()[static_cast<size_t>(s.group)];
-            const int layer = MaterialLayer(g.material);
+            const int layer = MaterialLayer(g.material, parts);
             glUniform3fv(p.emission, 1, glm::value_ptr(g.emission));
             SetMaterial(p, layer);
         } else {
@@ -693,7 +712,7 @@ void Renderer::SolidPass(const FrameView& view, const glm::mat4& viewProj, Quali
             const glm::vec3 scale = AxisLengths(item.model);
             const glm::mat3 axes(glm::vec3(item.model[0]) / std::max(1e-6f, scale.x), glm::vec3(item.model[1]) / std::max(1e-6f, scale.y),
                                  glm::vec3(item.model[2]) / std::max(1e-6f, scale.z));
-            const int layer = MaterialLayer(item.material);
+            const int layer = MaterialLayer(item.material, parts);
             glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
             glUniform3fv(p.scale, 1, glm::value_ptr(scale));

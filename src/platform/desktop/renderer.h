@@ -102,7 +102,7 @@ private:
     // ---- resources
     bool MakeTarget(int width, int height, int samples);
     bool MakeShadow(Shadow& shadow, int size);
-    void LoadMaterials();
+    bool LoadMaterials(const QualityParts& parts);  // true when it read the file
     const Mesh& MeshFor(const DrawItem& item) const;
     Bounds BoundsFor(const DrawItem& item) const;
     Mesh Buffers(const void* vertices, size_t vertexBytes, const std::vector<uint32_t>& indices);
@@ -127,7 +127,9 @@ private:
     unsigned packed_ = 0;                 // colour and relief in one picture (PackMaterial)
     std::vector<PackedMaterial> packedMaterials_;  // their tints and shine, per material (pictures freed)
     std::vector<float> tilePerMetre_;     // per material
-    int MaterialLayer(std::string_view material) const;  // -1: plain colour
+    bool materialsBroken_ = false;        // the file failed to read: not tried again
+    bool warming_ = false;                // Warm's draws read no pictures
+    int MaterialLayer(std::string_view material, const QualityParts& parts) const;  // -1: plain colour
     Target target_;
     Shadow shadows_[2];  // 0 the torch, 1 a scene light
     const LightItem* lights_[kMaxLights] = {};
