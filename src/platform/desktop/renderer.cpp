@@ -41,6 +41,15 @@ constexpr float kOccluderReach = 4.0f;
 // eight-solid parts do, for a third of their memory.
 constexpr int kHandOvers = 3;
 
+// The material pictures a quality's lit shader samples: medium the packed one, low the colours,
+// high the colours and the relief.
+struct Pictures {
+    bool colours, reliefs, packed;
+};
+Pictures PicturesOf(const QualityParts& parts) {
+    return {!parts.packedMaterials, parts.relief && !parts.packedMaterials, parts.packedMaterials};
+}
+
 // How many shadow maps the lit shader looks up: 0, the torch's, or the torch's and a scene light's.
 int ShadowMaps(const QualityParts& parts) { return parts.sceneShadowSize > 0 ? 2 : parts.torchShadowSize > 0 ? 1 : 0; }
 
@@ -187,7 +196,8 @@ const Renderer::Mesh& Renderer::MeshFor(const DrawItem& item) const {
 Bounds Renderer::BoundsFor(const DrawItem& item) const { return BoundsOf(item.model * MeshFor(item).box); }
 
 int Renderer::MaterialLayer(std::string_view material, const QualityParts& parts) const {
-    if (material.empty() || !(parts.packedMaterials ? packed_ : colours_) || (parts.relief && !parts.packedMaterials && !reliefs_)) return -1;
+    const Pictures want = PicturesOf(parts);
+    if (material.empty() || (want.colours && !colours_) || (want.reliefs && !reliefs_) || (want.packed && !packed_)) return -1;
     const int layer = MaterialIndex(material);
     return layer < static_cast<int>(tilePerMetre_.size()) ? layer : -1;
 }
@@ -197,8 +207,8 @@ bool Renderer::LoadMaterials(const QualityParts& parts) {
     // materials' memory for nothing. Another quality's are read when it is first drawn.
     unsigned* wanted[3] = {};  // checked every frame, so not a growing list
     size_t count = 0;
-    for (unsigned* t : {parts.packedMaterials ? nullptr : &colours_, parts.relief && !parts.packedMaterials ? &reliefs_ : nullptr,
-                        parts.packedMaterials ? &packed_ : nullptr})
+    const Pictures want = PicturesOf(parts);
+    for (unsigned* t : {want.colours ? &colours_ : nullptr, want.reliefs ? &reliefs_ : nullptr, want.packed ? &packed_ : nullptr})
         if (t && !*t) wanted[count++] = t;
     if (count == 0 || materialsBroken_) return false;
     const std::span<unsigned*> textures(wanted, count);
