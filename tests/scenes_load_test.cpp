@@ -58,3 +58,28 @@ TEST(ShippedGameplay, TheBatLevelShowsOneStrikeControlAndItStrikes) {
     ASSERT_TRUE(console.RunLine("get Level1Mode2Controller.batsKillCount"));
     EXPECT_EQ(out.str(), "1\n");
 }
+
+// Chapter one, level 6: a player who walks straight at the ghost girl is held off far enough that
+// her lunging strike stays in front of the eye (not through it), and the axe still reaches her.
+TEST(ShippedGameplay, TheGhostGirlHoldsTheWalkingPlayerOffAndTheAxeStillReachesHer) {
+    engine::World w(engine::WorldOptions{.sceneDir = fs::path(GLOOMHOLD_TEST_DIR) / ".." / "assets" / "scenes"});
+    std::ostringstream out;
+    engine::Console console(w, out);
+    for (const char* line : {"prefs set CurrentMode int 0", "prefs set CurrentLevel int 5", "load Gameplay", "frames 1",
+                             "player look /Chapter1/Level6/Axe", "frames 1", "press /MainCanvas/ActionButton",
+                             "frames 1", "player look /Chapter1/Level6/GhostGirl", "player move 1 0 4"})
+        ASSERT_TRUE(console.RunLine(line)) << line << ": " << out.str();
+    const engine::GameObject* player = w.FindByPath("/Player");
+    const engine::GameObject* ghost = w.FindByPath("/Chapter1/Level6/GhostGirl");
+    ASSERT_TRUE(player && ghost);
+    glm::vec3 gap = player->Position() - ghost->Position();
+    gap.y = 0.0f;
+    // Her strike carries her head about 0.7 m ahead of where she stands.
+    EXPECT_GE(glm::length(gap), 1.0f);
+    EXPECT_LE(glm::length(gap), 1.5f);  // walked up to her, not stopped short by something else
+    for (const char* line : {"player look /Chapter1/Level6/GhostGirl", "press /ControlButtons/AxeAttackButton", "run 0.6"})
+        ASSERT_TRUE(console.RunLine(line)) << line << ": " << out.str();
+    const engine::GameObject* bar = w.FindByPath("/MainCanvas/GhostHealth/Fill");
+    ASSERT_TRUE(bar && bar->Find<engine::Image>());
+    EXPECT_FLOAT_EQ(bar->Find<engine::Image>()->fill, 0.75f);
+}
