@@ -214,6 +214,7 @@ WALK_SECONDS = 2.0   # forward, then back
 RELOAD_SECONDS = 1.0
 MENU_SECONDS = 4.0
 SWITCH_FRAMES = 10   # the frames after a switch that count as the switch
+SPREAD_LEVELS = 4    # the levels played again with a CPU for each busy thread
 EXTRA_SETUP = {"ch1-L06": ["player look /Chapter1/Level6/Axe", "frames 1", "press /MainCanvas/ActionButton"]}
 LEVELS = [f"ch{m + 1}-L{l + 1:02d}" for m in range(2) for l in range(10)]
 if args.levels:
@@ -250,13 +251,14 @@ def run_measured(cmd, timeout):
         return proc.returncode, out.read(), usage.ru_maxrss
 
 
-def run_frames(levels, copies=0, name="frames"):
-    """Plays the script in the window; returns (frame records grouped by scene load, memory steps,
-    peak resident kB, the script's output)."""
+def run_frames(levels, copies=0, name="frames", cpus=None):
+    """Plays the script in the window (on `cpus`, a set of CPU numbers, if given); returns (frame
+    records grouped by scene load, memory steps, peak resident kB, the script's output)."""
     script = os.path.join(work, name + ".script")
     open(script, "w").write(frames_script(levels))
     tsv = os.path.join(work, name + ".tsv")
-    cmd = [os.path.join(args.bin, "gloomhold_window_frames"), tsv]
+    cmd = ["taskset", "-c", ",".join(map(str, sorted(cpus)))] if cpus else []
+    cmd += [os.path.join(args.bin, "gloomhold_window_frames"), tsv]
     if copies:
         cmd += ["--inactive-copies", str(copies)]
     cmd += ["--", "--script", script, "--data-dir", os.path.join(work, name + "-data")]
@@ -294,8 +296,9 @@ def game_allocations(frames):
 
 def evenness(frames):
     """Wall time per frame, the process's CPU time per frame (all threads), and the frames in which
-    its threads hardly waited for a CPU (under a tenth of the median frame): on a shared machine
-    another program's work shows as waiting, and those frames say what the game's own frames do."""
+    its threads hardly waited for a CPU (under a tenth of the median frame). Waiting is another
+    program's work, or the game's own three busy threads (its own and the renderer's two) taking
+    turns on two CPUs."""
     ms = [f[0] for f in frames]
     med = statistics.median(ms)
     cpu = [f[4] for f in frames]
@@ -363,6 +366,17 @@ if os.path.exists(os.path.join(args.bin, "gloomhold_window_frames")):
     copied = summarise(copied_loads, chosen)
     frames["inactive_copies"] = [{"level": l["level"], "shipped_ms": base.get(l["level"]), "copies_ms": l["median_ms"]}
                                  for l in copied["levels"] if base.get(l["level"])]
+    # The worst levels and the menu again with a CPU more than the two: one for each of the game's
+    # busy threads, so that none waits for another. What stays uneven there is the game's own.
+    mine = os.sched_getaffinity(0)
+    spare = sorted(set(range(os.cpu_count() or 1)) - mine)
+    if spare:
+        ranked = sorted(frames["levels"], key=lambda l: l["p99_ms"] / l["median_ms"], reverse=True)
+        worst = [l["level"] for l in ranked if l["level"] not in ended][:SPREAD_LEVELS]
+        worst = [l for l in LEVELS if l in worst]
+        spread_loads, *_ = run_frames(worst, name="spread", cpus=mine | {spare[0]})
+        spread = summarise(spread_loads, worst)
+        frames["spread"] = {"cpus": len(mine) + 1, "levels": spread["levels"], "menu": spread.get("menu")}
     result["window_frames"] = frames
 else:
     result["problems"].append("window frames: gloomhold_window_frames was not built")

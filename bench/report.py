@@ -227,7 +227,8 @@ if desk:
             add("Window frames in the menu at rest: p99 / median", "≤ 1.3",
                 f"{r:.2f} ({m['p99_ms']:.1f} / {m['median_ms']:.1f} ms)", r <= 1.3)
         # What the wall clock's ratio is made of on a shared machine: the work of a frame (CPU time of
-        # all the process's threads) and the frames no other program delayed.
+        # all the process's threads), the frames in which its threads hardly waited for a CPU, and
+        # the worst of them again with a CPU for each of the game's busy threads.
         groups = ([("menu", wf["menu"])] if wf.get("menu") else []) + [(l["level"], l) for l in in_play]
         timed = [(n, g) for n, g in groups if g.get("cpu_median_ms")]
         if timed:
@@ -239,9 +240,16 @@ if desk:
             if quiet:
                 worst = max(quiet, key=lambda x: x[1]["quiet_p99_ms"] / x[1]["quiet_median_ms"])
                 g = worst[1]
-                add("Window frames no other program delayed (CPU wait under a tenth of the median): p99 / median, worst",
+                add("Window frames in which the game's threads hardly waited for a CPU (under a tenth of the median): p99 / median, worst",
                     "(shown)", f"{g['quiet_p99_ms'] / g['quiet_median_ms']:.2f} ({worst[0]}: {g['quiet_p99_ms']:.1f} / "
                     f"{g['quiet_median_ms']:.1f} ms, {g['quiet_frames']} of {g['frames']} frames)", None)
+        sp = wf.get("spread")
+        if sp and sp.get("levels"):
+            parts = [(l["level"], l) for l in sp["levels"]] + ([("menu", sp["menu"])] if sp.get("menu") else [])
+            each = ", ".join(f"{n} {g['p99_ms'] / g['median_ms']:.2f} (CPU time {g['cpu_p99_ms'] / g['cpu_median_ms']:.2f})"
+                             for n, g in parts)
+            add(f"The same frames on {sp['cpus']} CPUs, one for each of the game's busy threads: p99 / median, "
+                "the worst levels above and the menu", "(shown)", each, None)
         if wf.get("switches"):
             worst = max(wf["switches"], key=lambda x: x["worst_ms"] / x["steady_ms"])
             r = worst["worst_ms"] / worst["steady_ms"]

@@ -52,7 +52,7 @@ struct FrameRecord {
     uint64_t allocations, imguiAllocations;
     uint64_t scriptLines;  // console lines the script ran in this frame: its own allocations, not the game's
     double cpuMs;     // the process's CPU time in the frame (all its threads)
-    double waitedMs;  // its threads' time ready to run but without a CPU (taken by other programs)
+    double waitedMs;  // its threads' time ready to run but without a CPU (other programs', or each other's)
 };
 
 struct MemoryRecord {

@@ -1,8 +1,9 @@
 // A frame cut into its parts and timed, for finding where an uneven frame's time goes. Off unless
 // GLOOMHOLD_FRAME_PARTS=FILE is set: then each drawn frame writes one line to FILE, the wall time
 // of every part in milliseconds, the process's CPU time, and how long its threads waited for a CPU
-// (time taken from us by other programs). While on, the GL work of a part is finished inside it
-// (glFinish), so the software renderer's drawing is counted where it was asked for, not at the swap.
+// (taken by other programs, or by its own threads from each other). While on, the GL work of a part
+// is finished inside it (glFinish), so the software renderer's drawing is counted where it was
+// asked for, not at the swap.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,7 @@
 namespace desktop {
 
 // Nanoseconds the process's threads (the software renderer's among them) have spent so far ready
-// to run but waiting for a CPU: time other programs took from us.
+// to run but waiting for a CPU: taken by other programs, or by its own threads from each other.
 int64_t ProcessWaitedNanos();
 
 class FrameParts {
