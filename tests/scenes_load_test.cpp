@@ -76,7 +76,7 @@ TEST(ShippedGameplay, TheGhostGirlHoldsTheWalkingPlayerOffAndTheAxeStillReachesH
     gap.y = 0.0f;
     // Her strike carries her head about 0.7 m ahead of where she stands.
     EXPECT_GE(glm::length(gap), 1.0f);
-    EXPECT_LE(glm::length(gap), 1.5f);  // walked up to her, not stopped short by something else
+    EXPECT_LT(glm::length(gap), 1.3f);  // stopped by her body, not by her halting at her striking distance (1.5 m)
     for (const char* line : {"player look /Chapter1/Level6/GhostGirl", "press /ControlButtons/AxeAttackButton", "run 0.6"})
         ASSERT_TRUE(console.RunLine(line)) << line << ": " << out.str();
     const engine::GameObject* bar = w.FindByPath("/MainCanvas/GhostHealth/Fill");
