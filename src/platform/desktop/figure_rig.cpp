@@ -91,17 +91,23 @@ Rig Ghost(glm::vec3 tint) {
         .Piece(Bone::Head, MeshKind::Sphere, {0, 0.14f, 0}, {0.2f, 0.24f, 0.21f}, skin, pale)
         .Piece(Bone::Head, MeshKind::Sphere, {0, 0.21f, -0.01f}, {0.23f, 0.2f, 0.24f}, hair)
         .Piece(Bone::Head, MeshKind::Box, {0, -0.02f, -0.07f}, {0.26f, 0.44f, 0.12f}, hair)
+        // A fringe down to her brows and two long locks either side of the face, over her shoulders.
+        .Piece(Bone::Head, MeshKind::Box, {0, 0.235f, 0.075f}, {0.21f, 0.06f, 0.07f}, hair)
+        .Piece(Bone::Head, MeshKind::Box, {-0.085f, 0.02f, 0.06f}, {0.05f, 0.42f, 0.04f}, hair)
+        .Piece(Bone::Head, MeshKind::Box, {0.085f, 0.02f, 0.06f}, {0.05f, 0.42f, 0.04f}, hair)
         .Piece(Bone::Head, MeshKind::Sphere, {-0.045f, 0.15f, 0.095f}, {0.035f, 0.03f, 0.02f}, eye, eyeGlow)
         .Piece(Bone::Head, MeshKind::Sphere, {0.045f, 0.15f, 0.095f}, {0.035f, 0.03f, 0.02f}, eye, eyeGlow);
     for (float side : {1.0f, -1.0f}) {
         const bool left = side > 0;
         const Bone upperArm = left ? Bone::UpperArmL : Bone::UpperArmR, lowerArm = left ? Bone::LowerArmL : Bone::LowerArmR;
         const Bone upperLeg = left ? Bone::UpperLegL : Bone::UpperLegR, lowerLeg = left ? Bone::LowerLegL : Bone::LowerLegR;
+        // Her dress's sleeves: close at the shoulder, hanging wide from the elbow, a thin hand below.
         r.BoneAt(upperArm, Bone::Torso, {0.18f * side, 0.34f, 0})
-            .Piece(upperArm, MeshKind::Cylinder, {0, -0.13f, 0}, {0.07f, 0.26f, 0.07f}, skin, pale)
+            .Piece(upperArm, MeshKind::Limb, {0, -0.13f, 0}, {0.09f, 0.29f, 0.09f}, dress, pale)
             .BoneAt(lowerArm, upperArm, {0, -0.26f, 0})
-            .Piece(lowerArm, MeshKind::Cylinder, {0, -0.12f, 0}, {0.06f, 0.24f, 0.06f}, skin, pale)
-            .Piece(lowerArm, MeshKind::Sphere, {0, -0.27f, 0}, {0.06f, 0.08f, 0.05f}, skin, pale)
+            .Piece(lowerArm, MeshKind::Cylinder, {0, -0.1f, 0}, {0.05f, 0.2f, 0.05f}, skin, pale)
+            .Piece(lowerArm, MeshKind::Skirt, {0, -0.1f, 0}, {0.14f, 0.24f, 0.13f}, dress, pale)
+            .Piece(lowerArm, MeshKind::Limb, {0, -0.27f, 0.005f}, {0.075f, 0.12f, 0.035f}, skin, pale)
             .BoneAt(upperLeg, Bone::Hips, {0.08f * side, -0.05f, 0})
             .Piece(upperLeg, MeshKind::Cylinder, {0, -0.2f, 0}, {0.08f, 0.4f, 0.08f}, skin, pale)
             .BoneAt(lowerLeg, upperLeg, {0, -0.4f, 0})
